@@ -1,0 +1,15 @@
+# Warnings and sanitizers apply to the project's own targets through this interface target.
+add_library(tess_options INTERFACE)
+target_compile_options(tess_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+                       -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+                       -Wno-missing-field-initializers)
+if(TESS_WERROR)
+  target_compile_options(tess_options INTERFACE -Werror)
+endif()
+if(TESS_SANITIZE)
+  target_compile_options(tess_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(tess_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_compile_definitions(tess_options INTERFACE TESS_PLATFORM_TYPE_${TESS_PLATFORM_TYPE}=1
+                           TESS_PLATFORM_TYPE_NAME="${TESS_PLATFORM_TYPE}")

@@ -1,0 +1,78 @@
+#include "engine/runtime/Runtime.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/net/Http.h"
+#include "engine/render/Renderer.h"
+#include "engine/res/Resources.h"
+#include "engine/store/PrefsStore.h"
+#include "engine/tween/Tweens.h"
+
+namespace engine {
+
+Services::Services() = default;
+Services::~Services() = default;
+
+Runtime::Runtime(Backends b) {
+  Services& s = services_;
+  s.random.Seed(b.seed);
+  s.input = std::make_unique<Input>();
+  s.tweens = std::make_unique<TweenManager>();
+  s.renderer = b.renderer ? std::move(b.renderer) : std::make_unique<Renderer>(MakeNullRenderBackend());
+  s.audio = b.audio ? std::move(b.audio) : MakeSilentAudio();
+  s.store = b.store ? std::move(b.store) : MakeMemoryStore();
+  s.http = b.http ? std::move(b.http) : MakeOfflineHttp();
+  s.device = b.device ? std::move(b.device) : MakeFakeDevice("");
+  s.resources = b.resources ? std::move(b.resources) : std::make_unique<Resources>();
+  scene_ = std::make_unique<Scene>(services_);
+}
+
+Runtime::~Runtime() {
+  // The scene goes first: its components stop their routines and tweens on the way out.
+  scene_.reset();
+}
+
+void Runtime::Step(double dt) {
+  Services& s = services_;
+  s.clock.Advance(dt);
+  s.wallClock.SetGameTime(s.clock.Time());
+  s.renderer->backend().PumpEvents(*s.input);
+  s.input->BeginFrame(s.clock.Time());
+  scene_->Update(s.clock.DeltaTime());
+  s.routines.Tick();
+  s.tweens->Update(s.clock.DeltaTime());
+  s.delayed.Tick();
+  s.http->Poll();
+  scene_->Sweep();
+  s.renderer->Render(*scene_);
+  s.routines.TickEndOfFrame();
+  s.input->EndFrame();
+  s.store->Tick(s.clock.Time());
+  s.audio->Update();
+}
+
+void Runtime::Run(int frames, double dt) {
+  for (int i = 0; i < frames; ++i) Step(dt);
+}
+
+void Runtime::Pause() {
+  if (paused_) return;
+  paused_ = true;
+  scene_->BroadcastPause(true);
+}
+
+void Runtime::Resume() {
+  if (!paused_) return;
+  paused_ = false;
+  scene_->BroadcastPause(false);
+}
+
+void Runtime::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  scene_->BroadcastQuit();
+  services_.store->Flush();
+}
+
+}  // namespace engine
