@@ -21,9 +21,11 @@ Vec2 Rotate(Vec2 v, float degrees) {
 
 }  // namespace
 
-Node::Node(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+Node::Node(Scene& scene, std::string name)
+    : scene_(scene), self_(std::make_shared<Node*>(this)), name_(std::move(name)) {}
 
 Node::~Node() {
+  *self_ = nullptr;
   // Children first, then this node's components in reverse order of addition.
   children_.clear();
   for (auto it = components_.rbegin(); it != components_.rend(); ++it) (*it)->OnDestroy();

@@ -16,7 +16,24 @@
 namespace engine {
 
 class Component;
+class Node;
 class Scene;
+
+// A weak reference to a node: Get() is null once the node has been destroyed.
+class NodeRef {
+ public:
+  NodeRef() = default;
+  Node* Get() const {
+    auto p = slot_.lock();
+    return p ? *p : nullptr;
+  }
+  explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  friend class Node;
+  explicit NodeRef(std::weak_ptr<Node*> slot) : slot_(std::move(slot)) {}
+  std::weak_ptr<Node*> slot_;
+};
 
 class Node {
  public:
@@ -26,6 +43,7 @@ class Node {
   Node& operator=(const Node&) = delete;
 
   Scene& scene() const { return scene_; }
+  NodeRef ref() const { return NodeRef(self_); }
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
   std::string tag;
@@ -105,6 +123,7 @@ class Node {
   void MarkDestroyed();
 
   Scene& scene_;
+  std::shared_ptr<Node*> self_;
   std::string name_;
   bool active_ = true;
   bool destroyed_ = false;
