@@ -1,11 +1,52 @@
+// tessaroon-cli: the game without a window. Each subcommand is one entry of the table below;
+// its implementation lives in the game library so that tests can call it directly.
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "game/scene/Globals.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct Subcommand {
+  const char* name;
+  const char* usage;
+  std::function<int(const Args&)> run;
+};
+
+int Version(const Args&) {
+  std::cout << game::Globals::GAMENAME << ' ' << game::Globals::VERSION << " ("
+            << game::Globals::VERSIONCODE << ")\n";
+  return 0;
+}
+
+const std::vector<Subcommand>& Subcommands() {
+  static const std::vector<Subcommand> table = {
+      {"--version", "--version", Version},
+  };
+  return table;
+}
+
+int Usage() {
+  std::cerr << "usage:\n";
+  for (const Subcommand& s : Subcommands()) std::cerr << "  tessaroon-cli " << s.usage << '\n';
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("Tessaroon 2.4.8 (57)");
-    return 0;
+  if (argc < 2) return Usage();
+  const std::string name = argv[1];
+  Args args(argv + 2, argv + argc);
+  for (const Subcommand& s : Subcommands()) {
+    if (name == s.name) return s.run(args);
   }
-  std::fprintf(stderr, "usage: tessaroon-cli --version\n");
-  return 2;
+  std::cerr << "tessaroon-cli: unknown command '" << name << "'\n";
+  return Usage();
 }

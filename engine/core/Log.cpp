@@ -6,6 +6,9 @@
 #include <vector>
 
 namespace engine {
+namespace detail {
+void SanitizerDefaultsAnchor();
+}  // namespace detail
 namespace {
 
 struct LogState {
@@ -35,6 +38,7 @@ const char* LevelName(LogLevel level) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view line) {
+  detail::SanitizerDefaultsAnchor();
   LogState& s = State();
   std::vector<Sink> sinks;
   bool echo;

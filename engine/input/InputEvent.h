@@ -11,8 +11,8 @@ namespace engine {
 // Keys the game reacts to; letters and digits come as Char with their character.
 enum class Key {
   Unknown,
-  Back,        // Escape / Android back
-  Menu,        // the menu key (Application key on PC keyboards)
+  Back,  // Escape / Android back
+  Menu,  // the menu key (Application key on PC keyboards)
   Return,
   KeypadEnter,
   Backspace,
@@ -26,7 +26,7 @@ enum class Key {
   End,
   Space,
   F11,
-  Char,        // a letter or digit; see KeyEvent::ch
+  Char,  // a letter or digit; see KeyEvent::ch
 };
 
 struct Modifiers {

@@ -1,11 +1,36 @@
 #include "engine/net/Http.h"
 
+#include "engine/net/FakeHttp.h"
+
 namespace engine {
-namespace {
-class Offline : public HttpClient {
- public:
-  void Poll() override {}
-};
-}  // namespace
-std::unique_ptr<HttpClient> MakeOfflineHttp() { return std::make_unique<Offline>(); }
+
+HttpHandle HttpClient::Get(std::string url, HttpCallback done) {
+  HttpRequest r;
+  r.url = std::move(url);
+  return Send(std::move(r), std::move(done));
+}
+
+HttpHandle HttpClient::GetImage(std::string url, HttpCallback done) {
+  HttpRequest r;
+  r.url = std::move(url);
+  r.decode_image = true;
+  return Send(std::move(r), std::move(done));
+}
+
+HttpHandle HttpClient::PostForm(std::string url,
+                                std::vector<std::pair<std::string, std::string>> fields,
+                                HttpCallback done) {
+  HttpRequest r;
+  r.method = HttpRequest::Method::Post;
+  r.url = std::move(url);
+  r.form = std::move(fields);
+  return Send(std::move(r), std::move(done));
+}
+
+std::unique_ptr<HttpClient> MakeOfflineHttp() {
+  auto fake = std::make_unique<FakeHttp>();
+  fake->SetFallback(HttpResponse{0, {}, "offline", nullptr});
+  return fake;
+}
+
 }  // namespace engine

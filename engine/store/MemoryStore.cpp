@@ -16,6 +16,7 @@ class MemoryStore : public PrefsStore {
   bool Has(const std::string& key) const override { return values_.count(key) > 0; }
   void Delete(const std::string& key) override { values_.erase(key); }
   void Flush() override {}
+  std::map<std::string, std::string> All() const override { return values_; }
 
  private:
   std::map<std::string, std::string> values_;
@@ -23,6 +24,8 @@ class MemoryStore : public PrefsStore {
 
 }  // namespace
 
-std::unique_ptr<PrefsStore> MakeMemoryStore() { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<PrefsStore> MakeMemoryStore() {
+  return std::make_unique<MemoryStore>();
+}
 
 }  // namespace engine

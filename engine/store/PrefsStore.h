@@ -1,5 +1,9 @@
 #pragma once
-// The local key-value preferences.
+// The local key-value preferences: string keys to string values.
+//
+// Two implementations: an in-memory one for tests, and FileStore (FileStore.h), which keeps
+// everything in one JSON file in the data folder and writes it on a schedule driven by Tick.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,9 +17,12 @@ class PrefsStore {
   virtual void Set(const std::string& key, std::string value) = 0;
   virtual bool Has(const std::string& key) const = 0;
   virtual void Delete(const std::string& key) = 0;
+  // Every change made so far is on disk when this returns (when the disk allows it).
   virtual void Flush() = 0;
   // Called every frame with the game time; writes pending changes on the store's schedule.
   virtual void Tick(double /*now*/) {}
+  // Every key and value, sorted by key.
+  virtual std::map<std::string, std::string> All() const = 0;
 };
 
 std::unique_ptr<PrefsStore> MakeMemoryStore();

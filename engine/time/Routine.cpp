@@ -6,6 +6,15 @@
 #include "engine/time/Clock.h"
 
 namespace engine {
+namespace {
+
+// Game time is a sum of frame steps; "start + wait" can land a rounding step above the frame
+// time it means (1/60 + 0.5 > 31/60 in doubles). Without this slack such waits and calls
+// come a frame late.
+constexpr double kDueSlack = 1e-9;
+
+}  // namespace
+
 namespace detail {
 
 RoutineEntry* Suspend(Routine::Handle h, WaitKind kind) {
@@ -124,7 +133,7 @@ void RoutineScheduler::Tick() {
     if (e->stopped || e->wait_frame >= frame) continue;
     bool due = false;
     switch (e->wait) {
-      case WaitKind::Seconds: due = now >= e->wake_time; break;
+      case WaitKind::Seconds: due = now + kDueSlack >= e->wake_time; break;
       case WaitKind::NextFrame: due = true; break;
       case WaitKind::Until: due = !e->until || e->until(); break;
       default: break;
@@ -154,21 +163,23 @@ void DelayedCalls::Cancel(const void* owner) {
 }
 
 void DelayedCalls::Tick() {
-  const double now = clock_.Time();
-  std::vector<Call> due;
-  for (auto it = calls_.begin(); it != calls_.end();) {
-    if (it->due <= now) {
-      due.push_back(std::move(*it));
-      it = calls_.erase(it);
-    } else {
-      ++it;
+  const double now = clock_.Time() + kDueSlack;
+  // One call at a time, so a call may cancel others due in this same tick; calls scheduled
+  // during the tick (seq at or past `limit`) wait for the next one.
+  const uint64_t limit = seq_;
+  while (true) {
+    auto next = calls_.end();
+    for (auto it = calls_.begin(); it != calls_.end(); ++it) {
+      if (it->due > now || it->seq >= limit) continue;
+      if (next == calls_.end() || it->due < next->due ||
+          (it->due == next->due && it->seq < next->seq)) {
+        next = it;
+      }
     }
-  }
-  std::sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-  });
-  for (auto& c : due) {
-    if (c.call) c.call();
+    if (next == calls_.end()) break;
+    std::function<void()> call = std::move(next->call);
+    calls_.erase(next);
+    if (call) call();
   }
 }
 

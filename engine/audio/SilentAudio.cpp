@@ -1,0 +1,147 @@
+#include "engine/audio/SilentAudio.h"
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/audio/ClipInfo.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+using State = SilentAudio::State;
+
+class SilentSong : public AudioSong {
+ public:
+  SilentSong(std::string name, double duration) : AudioSong(std::move(name)), duration(duration) {}
+  double duration;
+};
+
+// A sound "plays" from `start` for `length` seconds; negative length: until stopped.
+struct Playback {
+  bool on = false;
+  bool endless = false;
+  double start = 0;
+  double length = -1;
+  bool Playing(double now) const { return on && (endless || length < 0 || now - start < length); }
+};
+
+class SilentSource : public AudioSource {
+ public:
+  explicit SilentSource(std::shared_ptr<State> s) : state_(std::move(s)) {}
+  void Play() override {
+    double now = state_->now();
+    state_->played.push_back({clip_ ? clip_->name() : "", volume_, loop_, now, false});
+    playback_ = {clip_ != nullptr, loop_, now, clip_ ? clip_->duration() : -1};
+  }
+  void Stop() override { playback_.on = false; }
+  bool IsPlaying() const override { return playback_.Playing(state_->now()); }
+
+ private:
+  void ApplyVolume() override {}
+  std::shared_ptr<State> state_;
+  Playback playback_;
+};
+
+class SilentMusic : public MusicChannel {
+ public:
+  explicit SilentMusic(std::shared_ptr<State> s) : state_(std::move(s)) {}
+  void Play(std::shared_ptr<AudioSong> song, bool loop, float volume) override {
+    double now = state_->now();
+    volume_ = volume;
+    state_->played.push_back({song ? song->name() : "", volume, loop, now, true});
+    auto* s = dynamic_cast<SilentSong*>(song.get());
+    playback_ = {song != nullptr, loop, now, s ? s->duration : -1};
+  }
+  void Stop() override { playback_.on = false; }
+  bool IsPlaying() const override { return playback_.Playing(state_->now()); }
+  void SetVolume(float volume) override { volume_ = volume; }
+  float volume() const override { return volume_; }
+
+ private:
+  std::shared_ptr<State> state_;
+  float volume_ = 1.f;
+  Playback playback_;
+};
+
+double MonotonicSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+void AudioSource::SetVolume(float volume) {
+  volume_ = volume < 0.f ? 0.f : (volume > 1.f ? 1.f : volume);
+  if (!(volume_ == volume_)) volume_ = 0.f;  // NaN
+  ApplyVolume();
+}
+
+SilentAudio::SilentAudio(std::function<double()> now) : state_(std::make_shared<State>()) {
+  state_->now = now ? std::move(now) : MonotonicSeconds;
+  music_ = std::make_unique<SilentMusic>(state_);
+}
+
+SilentAudio::~SilentAudio() = default;
+
+std::shared_ptr<AudioClip> SilentAudio::LoadClipFromBytes(std::string name,
+                                                          std::string_view bytes) {
+  ClipInfo info = ReadClipInfo(bytes);
+  if (info.format == SoundFormat::Unknown) {
+    Log::Warn("audio: {} is neither WAV nor Ogg", name);
+    return nullptr;
+  }
+  return std::make_shared<AudioClip>(std::move(name), info.duration);
+}
+
+std::shared_ptr<AudioClip> SilentAudio::LoadClip(const std::string& path) {
+  auto bytes = ReadFile(path);
+  if (!bytes) {
+    Log::Warn("audio: cannot read {}", path);
+    return nullptr;
+  }
+  return LoadClipFromBytes(path, *bytes);
+}
+
+std::shared_ptr<AudioSong> SilentAudio::LoadSong(const std::string& path) {
+  auto clip = LoadClip(path);
+  return clip ? MakeSong(path, clip->duration()) : nullptr;
+}
+
+std::shared_ptr<AudioSong> SilentAudio::LoadSongFromBytes(std::string name,
+                                                          std::string_view bytes) {
+  auto clip = LoadClipFromBytes(name, bytes);
+  return clip ? MakeSong(std::move(name), clip->duration()) : nullptr;
+}
+
+std::unique_ptr<AudioSource> SilentAudio::CreateSource() {
+  return std::make_unique<SilentSource>(state_);
+}
+
+MusicChannel& SilentAudio::Music() {
+  return *music_;
+}
+
+std::shared_ptr<AudioClip> SilentAudio::MakeClip(std::string name, double duration) {
+  return std::make_shared<AudioClip>(std::move(name), duration);
+}
+
+std::shared_ptr<AudioSong> SilentAudio::MakeSong(std::string name, double duration) {
+  return std::make_shared<SilentSong>(std::move(name), duration);
+}
+
+std::unique_ptr<AudioBackend> MakeSilentAudio() {
+  return std::make_unique<SilentAudio>();
+}
+
+}  // namespace engine

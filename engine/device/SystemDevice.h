@@ -1,0 +1,13 @@
+#pragma once
+// The device as Linux reports it.
+#include <memory>
+#include <string>
+
+#include "engine/device/Device.h"
+
+namespace engine {
+
+// `data_folder` empty: the default folder (DefaultDataFolder). The folder is created here.
+std::unique_ptr<Device> MakeSystemDevice(std::string data_folder = {});
+
+}  // namespace engine

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/ClipRect.h"
+#include "engine/render/RenderTesting.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+using namespace engine::testing;
+
+class DrawTest : public ::testing::Test {
+ protected:
+  DrawTest() {
+    game = &w.renderer->AddGameCamera();
+    game->orthographicSize = 50;  // 100 px high screen: one pixel per unit
+    ui = &w.renderer->AddInterfaceCamera();
+    ui->nativeResolution = {200, 100};
+    ui->scaleMode = InterfaceCamera::ScaleMode::FitWidth;
+  }
+  // A 40 x 40 unit square sprite of `c` at `pos`.
+  Node* Square(Rgba8 c, Vec3 pos, int layer = 0, Node* parent = nullptr) {
+    Node* n = w.scene().CreateNode("sq", parent);
+    n->localPosition = pos;
+    n->layer = layer;
+    n->AddComponent<Sprite>(SolidCollection(c, 4, 4, 0.1f), "f");
+    return n;
+  }
+  OffscreenWorld w;
+  GameCamera* game;
+  InterfaceCamera* ui;
+};
+
+TEST_F(DrawTest, SpriteLandsWhereEachCameraMapsIt) {
+  Square(kRed, {50, 20, 0});                    // game: screen centre (100, 50) + (50, -20)
+  Square(kBlue, {-60, 0, 0}, kLayerInterface);  // interface: screen (40, 50)
+  game->position = {0, 0};
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(150, 30), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(132, 12), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(167, 47), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(127, 30), kBlack));
+  EXPECT_TRUE(Near(w.image->PixelAt(150, 53), kBlack));
+  EXPECT_TRUE(Near(w.image->PixelAt(40, 50), kBlue));
+  EXPECT_TRUE(Near(w.image->PixelAt(17, 50), kBlack));
+
+  // Moving the game camera moves the game sprite only.
+  game->position = {50, 0};
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(100, 30), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(150, 30), kBlack));
+  EXPECT_TRUE(Near(w.image->PixelAt(40, 50), kBlue));
+}
+
+TEST_F(DrawTest, NearerZCoversFartherAndTreeOrderBreaksTies) {
+  Square(kBlue, {0, 0, 0});
+  Square(kRed, {10, 0, 5});     // farther: drawn first, covered where they overlap
+  Square(kGreen, {-30, 0, 0});  // same z as blue, later in the tree: on top of blue
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(110, 50), kBlue));
+  EXPECT_TRUE(Near(w.image->PixelAt(125, 50), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(85, 50), kGreen));
+}
+
+TEST_F(DrawTest, InterfaceDrawsOverTheGameWhateverTheDepth) {
+  Square(kRed, {0, 0, -100});
+  Square(kBlue, {0, 0, 100}, kLayerInterface);
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(100, 50), kBlue));
+}
+
+TEST_F(DrawTest, NodeColourTintsAndFadesWithoutInheritance) {
+  Node* parent = Square(kWhite, {-50, 0, 0});
+  parent->color = {1, 0, 0, 1};
+  Node* child = Square(kWhite, {100, 0, 0}, 0, parent);  // world (50, 0)
+  Node* faded = Square(kWhite, {0, 30, 0});
+  faded->color = {1, 1, 1, 0.5f};
+  (void)child;
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(50, 50), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(150, 50), kWhite));
+  EXPECT_TRUE(Near(w.image->PixelAt(100, 10), Rgba8{128, 128, 128, 255}, 4));
+}
+
+TEST_F(DrawTest, InactiveNodesHideTheirSubtree) {
+  Node* parent = Square(kRed, {-50, 0, 0});
+  Square(kBlue, {100, 0, 0}, 0, parent);
+  parent->SetActive(false);
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(50, 50), kBlack));
+  EXPECT_TRUE(Near(w.image->PixelAt(150, 50), kBlack));
+  EXPECT_EQ(w.renderer->lastDrawCount(), 0u);
+}
+
+TEST_F(DrawTest, RotationAndScaleFollowTheWorldTransform) {
+  Node* n = Square(kRed, {0, 0, 0});
+  n->localScale = {2, 0.5f, 1};  // 80 x 20
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(138, 50), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(100, 63), kBlack));
+  n->localRotation = 90;  // now 20 x 80
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(138, 50), kBlack));
+  EXPECT_TRUE(Near(w.image->PixelAt(100, 13), kRed));
+}
+
+TEST_F(DrawTest, NineSliceKeepsCornersAndStretchesTheRest) {
+  // 12 x 12 frame: 4 px red corners, green edges, blue centre.
+  auto t = std::make_shared<Texture>(12, 12);
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      const bool ex = x < 4 || x >= 8, ey = y < 4 || y >= 8;
+      t->Set(x, y, ex && ey ? kRed : (ex || ey) ? kGreen : kBlue);
+    }
+  }
+  auto c = std::make_shared<SpriteCollection>("nine", t, 1);
+  SpriteFrame f{"panel", {0, 0, 12, 12}};
+  f.borderLeft = f.borderTop = f.borderRight = f.borderBottom = 4;
+  c->AddFrame(f);
+  Node* n = w.scene().CreateNode("panel");
+  auto* s = n->AddComponent<SlicedSprite>(c, "panel");
+  s->dimensions = {100, 60};  // screen x 50..150, y 20..80
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(51, 21), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(53, 23), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(148, 78), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(58, 21), kGreen));  // top edge, past the corner
+  EXPECT_TRUE(Near(w.image->PixelAt(51, 50), kGreen));  // left edge
+  EXPECT_TRUE(Near(w.image->PixelAt(100, 50), kBlue));
+  EXPECT_TRUE(Near(w.image->PixelAt(48, 50), kBlack));
+
+  // Smaller than its borders: the borders shrink, nothing spills outside.
+  s->dimensions = {6, 6};
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(100, 50), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(105, 50), kBlack));
+}
+
+TEST_F(DrawTest, TiledSpriteRepeatsAndCutsTheLastTile) {
+  auto t = std::make_shared<Texture>(10, 10);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) t->Set(x, y, x < 5 ? kRed : kBlue);
+  }
+  auto c = std::make_shared<SpriteCollection>("tile", t, 1);
+  c->AddFrame({"t", {0, 0, 10, 10}});
+  Node* n = w.scene().CreateNode("tiles");
+  n->AddComponent<TiledSprite>(c, "t")->dimensions = {25, 10};  // x 87.5..112.5
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(89, 50), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(95, 50), kBlue));
+  EXPECT_TRUE(Near(w.image->PixelAt(99, 50), kRed));   // second tile
+  EXPECT_TRUE(Near(w.image->PixelAt(110, 50), kRed));  // cut third tile: red half only
+  EXPECT_TRUE(Near(w.image->PixelAt(115, 50), kBlack));
+}
+
+TEST_F(DrawTest, ClipRectLimitsTheSubtreeAndNestedClipsIntersect) {
+  Node* outer = w.scene().CreateNode("outer");
+  auto* clip = outer->AddComponent<ClipRect>();
+  clip->size = {40, 40};  // screen 80..120 x 30..70
+  Node* inner = w.scene().CreateNode("inner", outer);
+  inner->localPosition = {20, 0, 0};
+  inner->AddComponent<ClipRect>()->size = {40, 40};  // screen 100..140: intersect 100..120
+  Node* big = Square(kRed, {-20, 0, 0}, 0, inner);
+  big->localScale = {3, 3, 1};
+  Square(kBlue, {60, 0, 0});  // outside every clip
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(110, 50), kRed));
+  EXPECT_TRUE(Near(w.image->PixelAt(95, 50), kBlack));
+  EXPECT_TRUE(Near(w.image->PixelAt(125, 50), kBlack));
+  EXPECT_TRUE(Near(w.image->PixelAt(110, 25), kBlack));
+  EXPECT_TRUE(Near(w.image->PixelAt(160, 50), kBlue));
+
+  clip->size = {0, 0};  // a clip of nothing hides everything below it
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(110, 50), kBlack));
+  EXPECT_TRUE(Near(w.image->PixelAt(160, 50), kBlue));
+}
+
+TEST_F(DrawTest, SavePngWritesTheLastFrame) {
+  Square(kRed, {0, 0, 0});
+  w.Draw();
+  const std::string path = ::testing::TempDir() + "/render_frame.png";
+  ASSERT_TRUE(w.image->SavePng(path));
+  auto back = Texture::LoadFile(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width(), 200);
+  EXPECT_TRUE(Near(back->At(100, 50), kRed));
+  EXPECT_TRUE(Near(back->At(10, 10), kBlack));
+}
+
+}  // namespace
+}  // namespace engine

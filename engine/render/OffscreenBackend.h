@@ -1,0 +1,43 @@
+#pragma once
+// Draws frames into an image in memory with SDL's software renderer: no display, no window
+// system and no sound device are needed. Screenshots (`SavePng`) and drawing tests use it.
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class OffscreenBackend : public RenderBackend {
+ public:
+  OffscreenBackend(int width, int height);
+  ~OffscreenBackend() override;
+
+  bool ok() const;
+  // Starts over with a surface of the new size (as a resized window would).
+  void Resize(int width, int height);
+
+  void PumpEvents(Input&) override {}
+  PixelSize ScreenSize() const override;
+  int MaxTextureSize() const override;
+  bool CanDraw() const override { return ok(); }
+  void BeginFrame(Color clear) override;
+  void SetClip(const PixelRect* clip) override;
+  void DrawTriangles(const Texture* image, std::span<const Vertex> vertices,
+                     std::span<const int> indices) override;
+  void EndFrame() override;
+
+  // The last finished frame.
+  Rgba8 PixelAt(int x, int y) const;
+  Texture Snapshot() const;
+  bool SavePng(const std::string& path) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+std::unique_ptr<OffscreenBackend> MakeOffscreenRenderBackend(int width, int height);
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// What the renderer needs from a place to draw: a pixel size, textured triangles with a
+// clip rectangle, and the window system's events. Three kinds exist: an SDL window, an
+// offscreen software image (screenshots and tests, no display needed) and none at all.
+#include <span>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Texture;
+class Input;
+
+struct PixelSize {
+  int w = 0, h = 0;
+  friend bool operator==(PixelSize, PixelSize) = default;
+};
+
+// Screen pixels, origin at the top left, y down.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(PixelRect, PixelRect) = default;
+};
+
+// One corner of a triangle: screen pixels, a colour multiplied with the texture, and the
+// texture coordinate (0..1 over the image, v down).
+struct Vertex {
+  Vec2 position;
+  Color color;
+  Vec2 uv;
+};
+
+// Texture coordinates of a quad: (u0, v0) at the top-left corner, (u1, v1) bottom-right.
+struct UvRect {
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  // Moves the window system's events into `input`. Backends without a window add nothing.
+  virtual void PumpEvents(Input& input) = 0;
+
+  // The size of the drawing surface in pixels (on HiDPI screens: device pixels).
+  virtual PixelSize ScreenSize() const = 0;
+  // The largest texture side the device takes; 0 when unknown.
+  virtual int MaxTextureSize() const { return 0; }
+  // False for the null backend: the renderer then skips the frame entirely.
+  virtual bool CanDraw() const { return false; }
+
+  virtual void BeginFrame(Color /*clear*/) {}
+  // Null clears the clip.
+  virtual void SetClip(const PixelRect* /*clip*/) {}
+  // Indexed triangles; a null image draws the vertex colours alone.
+  virtual void DrawTriangles(const Texture* /*image*/, std::span<const Vertex> /*vertices*/,
+                             std::span<const int> /*indices*/) {}
+  virtual void EndFrame() {}
+
+  virtual void SetFullscreen(bool /*on*/) {}
+  virtual bool fullscreen() const { return false; }
+};
+
+}  // namespace engine

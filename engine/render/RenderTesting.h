@@ -1,0 +1,51 @@
+#pragma once
+// Shared by the render tests: a runtime that draws into an offscreen image, and solid or
+// patterned textures as one-frame collections.
+#include <memory>
+
+#include "engine/render/OffscreenBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteCollection.h"
+#include "engine/runtime/Runtime.h"
+
+namespace engine::testing {
+
+struct OffscreenWorld {
+  explicit OffscreenWorld(int w = 200, int h = 100) {
+    auto backend = MakeOffscreenRenderBackend(w, h);
+    image = backend.get();
+    Backends b;
+    b.renderer = std::make_unique<Renderer>(std::move(backend));
+    runtime = std::make_unique<Runtime>(std::move(b));
+    renderer = runtime->services().renderer.get();
+  }
+  Scene& scene() { return runtime->scene(); }
+  void Draw() { renderer->Render(scene()); }
+
+  std::unique_ptr<Runtime> runtime;
+  Renderer* renderer = nullptr;
+  OffscreenBackend* image = nullptr;
+};
+
+// A collection of one frame "f" covering a w x h texture of one colour.
+inline std::shared_ptr<SpriteCollection> SolidCollection(Rgba8 c, int w = 4, int h = 4,
+                                                         float ppu = 1) {
+  auto t = std::make_shared<Texture>(w, h);
+  t->Fill(c);
+  auto col = std::make_shared<SpriteCollection>("solid", t, ppu);
+  col->AddFrame({"f", {0, 0, w, h}});
+  return col;
+}
+
+inline bool Near(Rgba8 a, Rgba8 b, int tolerance = 3) {
+  auto d = [](uint8_t x, uint8_t y) { return x > y ? x - y : y - x; };
+  return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance;
+}
+
+inline constexpr Rgba8 kBlack{0, 0, 0, 255};
+inline constexpr Rgba8 kRed{255, 0, 0, 255};
+inline constexpr Rgba8 kGreen{0, 255, 0, 255};
+inline constexpr Rgba8 kBlue{0, 0, 255, 255};
+inline constexpr Rgba8 kWhite{255, 255, 255, 255};
+
+}  // namespace engine::testing

@@ -1,0 +1,40 @@
+#pragma once
+// The game's window: SDL2, resizable, HiDPI-aware (drawing happens in device pixels), with
+// vsync and a desktop full-screen toggle. Its events become engine InputEvents.
+#include <memory>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class WindowBackend : public RenderBackend {
+ public:
+  // Opens the window; check ok() (no display, no window).
+  WindowBackend(int width, int height);
+  ~WindowBackend() override;
+  bool ok() const;
+
+  void PumpEvents(Input& input) override;
+  PixelSize ScreenSize() const override;
+  int MaxTextureSize() const override;
+  bool CanDraw() const override { return ok(); }
+  void BeginFrame(Color clear) override;
+  void SetClip(const PixelRect* clip) override;
+  void DrawTriangles(const Texture* image, std::span<const Vertex> vertices,
+                     std::span<const int> indices) override;
+  void EndFrame() override;
+  void SetFullscreen(bool on) override;
+  bool fullscreen() const override;
+
+  // The window's size in points (differs from ScreenSize on HiDPI screens).
+  PixelSize WindowSize() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Null when no window can be opened (the reason is logged).
+std::unique_ptr<WindowBackend> MakeWindowRenderBackend(int width, int height);
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+#include "engine/store/FileStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/json/Json.h"
+
+namespace engine {
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& s) {
+  std::ofstream(p, std::ios::binary) << s;
+}
+
+class FileStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tess-store-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path file() const { return dir_ / "prefs.json"; }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path dir_;
+};
+
+TEST_F(FileStoreTest, RoundTripThroughTheFolder) {
+  {
+    FileStore s((dir_ / "new" / "sub").string());  // missing folders are created
+    s.Set("boards/standard/001", "3");
+    s.Set("name", "quote \" and \n newline, é");
+    s.Set("gone", "x");
+    s.Delete("gone");
+    EXPECT_TRUE(s.Has("name"));
+    EXPECT_FALSE(s.Has("gone"));
+  }  // destruction writes
+  FileStore again((dir_ / "new" / "sub").string());
+  EXPECT_EQ(again.Get("boards/standard/001"), "3");
+  EXPECT_EQ(again.Get("name"), "quote \" and \n newline, é");
+  EXPECT_FALSE(again.Has("gone"));
+  EXPECT_EQ(again.All().size(), 2u);
+  EXPECT_TRUE(again.moved_aside_to().empty());
+  // No temporary file is left behind.
+  EXPECT_EQ(
+      std::vector<std::string>{"prefs.json"},
+      std::vector<std::string>{fs::directory_iterator(dir_ / "new" / "sub")->path().filename()});
+}
+
+TEST_F(FileStoreTest, UnreadableFileIsMovedAsideByteForByte) {
+  const std::string cases[] = {"{\"a\":\"1\",", "[\"a\",\"b\"]", "{\"a\":1}", "\x00\xff garbage",
+                               ""};
+  for (const std::string& bad : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    WriteFile(file(), bad);
+    {
+      FileStore s(dir_.string());
+      EXPECT_TRUE(s.All().empty()) << bad;
+      ASSERT_FALSE(s.moved_aside_to().empty()) << bad;
+      EXPECT_NE(fs::path(s.moved_aside_to()).filename().string().find("prefs.json.broken-"),
+                std::string::npos);
+      EXPECT_EQ(ReadFile(s.moved_aside_to()), bad);
+      s.Set("k", "v");
+      s.Flush();
+    }
+    EXPECT_EQ(Names().size(), 2u) << bad;  // the new file and the kept broken one
+    EXPECT_EQ(FileStore(dir_.string()).Get("k"), "v");
+  }
+}
+
+TEST_F(FileStoreTest, ASecondBrokenFileInTheSameSecondGetsItsOwnName) {
+  WriteFile(file(), "one");
+  { FileStore s(dir_.string()); }
+  WriteFile(file(), "two");
+  { FileStore s(dir_.string()); }
+  std::vector<std::string> kept;
+  for (const auto& n : Names()) {
+    if (n.find(".broken-") != std::string::npos) kept.push_back(ReadFile(dir_ / n));
+  }
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(FileStoreTest, TickWritesWithinASecondAndNotMoreThanTwiceASecond) {
+  FileStore s(dir_.string());
+  auto on_disk = [&] { return FileStore(dir_.string() + "/.").Get("k"); };
+  s.Tick(0.0);
+  s.Set("k", "1");
+  s.Tick(0.1);  // half a second has not passed since the write-free start: written now
+  EXPECT_EQ(on_disk(), "1");
+  s.Set("k", "2");
+  s.Tick(0.2);
+  s.Tick(0.55);
+  EXPECT_EQ(on_disk(), "1");  // too soon after the last write
+  EXPECT_TRUE(s.dirty());
+  s.Tick(0.61);
+  EXPECT_EQ(on_disk(), "2");
+  EXPECT_FALSE(s.dirty());
+  s.Set("k", "3");
+  s.Flush();  // Flush does not wait for the schedule
+  EXPECT_EQ(on_disk(), "3");
+  // A clock that starts again from zero (a new run of the loop) still gets its writes.
+  s.Set("k", "4");
+  s.Tick(0.0);
+  EXPECT_EQ(on_disk(), "4");
+}
+
+TEST_F(FileStoreTest, NothingIsWrittenOverAFileThatCouldNotBeMovedAside) {
+  if (geteuid() == 0) GTEST_SKIP() << "root can rename in a read-only folder";
+  WriteFile(file(), "not json");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    FileStore s(dir_.string());
+    EXPECT_FALSE(s.writable());
+    s.Set("k", "v");
+    s.Flush();
+  }
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(ReadFile(file()), "not json");
+}
+
+// A child saves in a loop and is killed at random moments; the file must always parse and
+// hold the value acknowledged last or the one being written after it.
+TEST_F(FileStoreTest, KillAtAnyMomentLeavesTheOldOrTheNewFile) {
+  const std::string pad(3000, 'p');
+  {
+    FileStore s(dir_.string());
+    s.Set("n", "0");
+    s.Set("pad", pad + "0");
+  }
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> delay_us(0, 3000);
+  for (int round = 0; round < 200; ++round) {
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(acks[0]);
+      FileStore s(dir_.string());
+      long n = std::strtol(s.Get("n").value_or("0").c_str(), nullptr, 10);
+      for (;;) {
+        ++n;
+        s.Set("n", std::to_string(n));
+        s.Set("pad", pad + std::to_string(n));
+        s.Flush();
+        if (write(acks[1], &n, sizeof n) != sizeof n) _exit(1);
+      }
+    }
+    close(acks[1]);
+    const std::string before = ReadFile(file());
+    auto parsed_before = Json::Parse(before);
+    ASSERT_TRUE(parsed_before);
+    long last = std::stol(*parsed_before.value->Find("n")->AsString());
+    usleep(static_cast<useconds_t>(delay_us(rng)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    long n = 0;
+    while (read(acks[0], &n, sizeof n) == sizeof n) last = n;
+    close(acks[0]);
+
+    auto parsed = Json::Parse(ReadFile(file()));
+    ASSERT_TRUE(parsed) << "round " << round << ": " << parsed.error;
+    const std::string* got = parsed.value->Find("n")->AsString();
+    ASSERT_NE(got, nullptr);
+    long value = std::stol(*got);
+    ASSERT_TRUE(value == last || value == last + 1)
+        << "round " << round << ": file " << value << ", acknowledged " << last;
+    EXPECT_EQ(*parsed.value->Find("pad")->AsString(), pad + *got);
+  }
+  for (const auto& name : Names()) EXPECT_EQ(name.find(".broken"), std::string::npos) << name;
+}
+
+TEST(MemoryStore, GetSetHasDelete) {
+  auto s = MakeMemoryStore();
+  EXPECT_FALSE(s->Get("a"));
+  s->Set("a", "1");
+  EXPECT_EQ(s->Get("a"), "1");
+  EXPECT_TRUE(s->Has("a"));
+  s->Delete("a");
+  EXPECT_FALSE(s->Has("a"));
+}
+
+}  // namespace
+}  // namespace engine

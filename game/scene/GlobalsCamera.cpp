@@ -1,0 +1,16 @@
+#include "engine/render/Camera.h"
+#include "game/scene/Globals.h"
+
+namespace game {
+
+void Globals::SetGameResolutionScale(engine::GameCamera* gameCamera,
+                                     engine::InterfaceCamera* toolkitCamera) {
+  if (!gameCamera || !toolkitCamera) return;
+  toolkitCamera->scaleMode = gameCamera->PixelWidth() < 640
+                                 ? engine::InterfaceCamera::ScaleMode::FitWidth
+                                 : engine::InterfaceCamera::ScaleMode::PixelPerfect;
+  const float height = toolkitCamera->ViewSize().y;
+  if (height > 0) gameCamera->orthographicSize = height / 2;
+}
+
+}  // namespace game

@@ -1,0 +1,70 @@
+#include "game/scene/SceneLoad.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/TextLabel.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/scene/App.h"
+#include "game/scene/Globals.h"
+#include "game/scene/SharedObjects.h"
+
+namespace game {
+
+const char* SceneLoad::ChooseArtResolution(int viewWidthPixels, int maxTextureSize) {
+  return viewWidthPixels >= 1080 && maxTextureSize >= 4096 ? "4x" : "2x";
+}
+
+void SceneLoad::Awake() {
+  App& app = *App::Current();
+  Globals& g = app.globals();
+  if (g.HasRunInit || app.activeScene() == Globals::SCENE_MAIN) {
+    dontStart = true;
+    return;
+  }
+  g.sceneLoad = ComponentRef<SceneLoad>(this);
+  engine::Renderer& renderer = *services().renderer;
+  renderer.backend().SetFullscreen(false);
+
+  const char* resolution =
+      ChooseArtResolution(app.gameCamera().PixelWidth(), renderer.MaxTextureSize());
+  g.Is4x = std::string_view(resolution) == Globals::RESOLUTION_4X;
+  renderer.sprites().SetResolution(resolution);
+  engine::Log::Info("art resolution {}", resolution);
+
+  Globals::SetGameResolutionScale(&app.gameCamera(), &app.interfaceCamera());
+  CreateLoadingPicture();
+  Init();
+}
+
+void SceneLoad::Start() {
+  if (dontStart) return;
+  App::Current()->LoadScene(std::string(Globals::SCENE_MAIN));
+}
+
+void SceneLoad::CreateLoadingPicture() {
+  engine::Node* picture = scene().CreateNode("LoadingPicture", TransformAnchor);
+  picture->layer = engine::kLayerInterface;
+  picture->localPosition = {0, 0, 0};
+  auto* title = picture->AddComponent<engine::TextLabel>();
+  title->SetText(std::string(Globals::GAMENAME));
+  title->size = 48;
+  picture->color = {1, 1, 1, 0.85f};
+}
+
+void SceneLoad::Init() {
+  Globals& g = Globals::Get();
+  if (g.HasRunInit) return;
+  g.HasRunInit = true;
+  CreateSharedObjects(g);
+}
+
+void BuildSceneLoad(App& app) {
+  engine::Node* root = app.scene().CreateNode(std::string(Globals::SCENE_LOAD));
+  engine::Node* anchor = root->CreateChild("TransformAnchor");
+  anchor->layer = engine::kLayerInterface;
+  root->AddComponent<SceneLoad>(anchor);
+}
+
+}  // namespace game
