@@ -1,5 +1,7 @@
 #include "engine/json/Json.h"
 
+#include <unordered_map>
+
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -248,6 +250,8 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   struct Open {
     Json value;
     std::string key;
+    // Member positions by key, so that reading a large object stays linear.
+    std::unordered_map<std::string, size_t> index;
   };
 
   bool Add(Json v) {
@@ -256,7 +260,14 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     } else if (stack_.back().value.IsArray()) {
       stack_.back().value.Push(std::move(v));
     } else {
-      stack_.back().value.Set(stack_.back().key, std::move(v));
+      Open& open = stack_.back();
+      Json::Object& members = *open.value.AsObject();
+      auto [it, inserted] = open.index.try_emplace(open.key, members.size());
+      if (inserted) {
+        members.emplace_back(std::move(open.key), std::move(v));
+      } else {
+        members[it->second].second = std::move(v);
+      }
     }
     return true;
   }

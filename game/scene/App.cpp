@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "game/scene/AppLifecycle.h"
 #include "game/scene/Globals.h"
 #include "game/scene/SceneLoad.h"
 #include "game/scene/SceneMain.h"
@@ -33,6 +34,8 @@ App::App(RunOptions options, engine::Backends overrides)
   assert(!g_current && "one App at a time");
   g_current = this;
   globals_ = std::make_unique<Globals>();
+  pool_ = std::make_unique<engine::ObjectPool>(scene(), "PoolMain");
+  if (engine::Node* park = scene().Find("PoolMain")) park->tag = kKeepAcrossScenes;
   engine::Renderer& r = *services().renderer;
   gameCamera_ = &r.AddGameCamera();
   interfaceCamera_ = &r.AddInterfaceCamera();
@@ -41,15 +44,16 @@ App::App(RunOptions options, engine::Backends overrides)
 }
 
 void App::Boot() {
+  AddAppLifecycle(*this);
   activeScene_ = std::string(Globals::SCENE_LOAD);
   BuildSceneLoad(*this);
 }
 
 App::~App() {
   // The scene's components may reach the globals while they go.
-  runtime_.scene().root().Destroy();
   for (auto& child : runtime_.scene().root().children()) child->Destroy();
   runtime_.scene().Sweep();
+  pool_.reset();
   globals_.reset();
   if (g_current == this) g_current = nullptr;
 }
@@ -71,7 +75,7 @@ void App::SwitchScene() {
   }
   engine::Scene& s = runtime_.scene();
   for (auto& child : s.root().children()) {
-    if (child->tag != "DontDestroyOnLoad") child->Destroy();
+    if (child->tag != kKeepAcrossScenes) child->Destroy();
   }
   s.Sweep();
   activeScene_ = name;

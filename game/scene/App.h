@@ -13,7 +13,9 @@
 #include <string>
 
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/ObjectPool.h"
 #include "game/scene/RunOptions.h"
+#include "game/ui/ButtonCommands.h"
 
 namespace engine {
 class GameCamera;
@@ -34,6 +36,9 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
+  // Nodes at the scene root with this tag survive a change of scene.
+  static constexpr const char* kKeepAcrossScenes = "DontDestroyOnLoad";
+
   // The App being run, or null outside of one. At most one App exists at a time.
   static App* Current();
 
@@ -41,6 +46,10 @@ class App {
   engine::Services& services() { return runtime_.services(); }
   engine::Scene& scene() { return runtime_.scene(); }
   Globals& globals() { return *globals_; }
+  // Every button command offered by the scene's components, by name.
+  ButtonCommands& commands() { return commands_; }
+  // The object pool "PoolMain": templates of tiles, list items and sparkles.
+  engine::ObjectPool& pool() { return *pool_; }
   const RunOptions& options() const { return options_; }
 
   engine::GameCamera& gameCamera() { return *gameCamera_; }
@@ -71,6 +80,8 @@ class App {
   RunOptions options_;
   engine::Runtime runtime_;
   std::unique_ptr<Globals> globals_;
+  ButtonCommands commands_;
+  std::unique_ptr<engine::ObjectPool> pool_;
   engine::GameCamera* gameCamera_ = nullptr;
   engine::InterfaceCamera* interfaceCamera_ = nullptr;
   SceneMain* sceneMain_ = nullptr;

@@ -34,6 +34,7 @@ namespace game {
 
 class TextManager;
 class Options;
+class OnlineOptions;
 class GoalManager;
 class QuorvinPlatform;
 class QuorvinSaveManager;
@@ -106,6 +107,10 @@ class Globals {
   std::shared_ptr<GoalManager> goalManager;
   std::shared_ptr<QuorvinPlatform> platform;
   std::shared_ptr<QuorvinSaveManager> saveManager;
+  // The online options record (its values outlive the main scene, as the options do).
+  std::shared_ptr<OnlineOptions> onlineOptions;
+  // A cloud save arrived before the main scene: merge it right after the local load.
+  bool ScheduledCloudLoad = false;
 
   // Scene components, not owned: null until set and again once the component is gone.
   ComponentRef<QuorvinAccountsBehavior> quorvinAccountsBehavior;

@@ -14,7 +14,11 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/scene/App.h"
+#include "game/persistence/QuorvinSaveManager.h"
+#include "game/persistence/SaveStartup.h"
 #include "game/scene/Globals.h"
+#include "game/settings/OnlineOptions.h"
+#include "game/settings/Options.h"
 
 namespace game {
 namespace {
@@ -38,11 +42,22 @@ SceneMain* SceneMain::Instance() {
 void SceneMain::Awake() {
   App& app = *App::Current();
   app.SetSceneMain(this);
+  LoadSave();
   CameraGame = &app.gameCamera();
   CameraToolkit = &app.interfaceCamera();
   GoBackground = scene().CreateNode("SpriteBackground", &node());
   GoBackground->localPosition = {0, 0, kBackgroundDepth};
   SpriteBackground = GoBackground->AddComponent<engine::Sprite>();
+}
+
+void SceneMain::LoadSave() {
+  Globals& g = Globals::Get();
+  LoadSaveAtMainSceneStart(g.saveManager, g.ScheduledCloudLoad, [&g] {
+    auto manager = QuorvinSaveManager::CreateForCurrentApp();
+    if (g.options) manager->SetOwner(SaveStep::Options, g.options.get());
+    if (g.onlineOptions) manager->SetOwner(SaveStep::OnlineOptions, g.onlineOptions.get());
+    return manager;
+  });
 }
 
 void SceneMain::Start() {

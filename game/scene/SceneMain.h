@@ -33,6 +33,10 @@ class SceneMain : public engine::Component {
   void Start() override;
   void OnDestroy() override;
 
+  // Creates the save manager when there is none and loads the local save (the save list,
+  // then each owner in the fixed order).
+  void LoadSave();
+
   // Puts the named background on screen: the packaged one, or (once downloads exist) one
   // from the cache. Returns false when the picture cannot be read.
   bool LoadBackground(const std::string& name);

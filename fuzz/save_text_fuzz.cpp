@@ -1,0 +1,83 @@
+// Any bytes as a save slot, as an unscrambled save text and as the text a slot unscrambles
+// to: loading must never crash, and whatever loaded must come back unchanged through the
+// object form (the "save" slot) and through the list form (the accounts server).
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/persistence/QuorvinSave.h"
+#include "game/persistence/QuorvinSaveManager.h"
+#include "game/persistence/qEncryption.h"
+#include "game/scene/App.h"
+#include "game/scene/Globals.h"
+
+namespace {
+
+using game::QuorvinSaveManager;
+using ST = game::QuorvinSave::SaveType;
+
+bool SameMap(const game::SaveItemMap& a, const game::SaveItemMap& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a.items()[i].ID != b.items()[i].ID || !(a.items()[i].Value == b.items()[i].Value)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ReadEverything(const QuorvinSaveManager& m) {
+  using Q = game::QuorvinSave;
+  for (ST type : {ST::Cloud, ST::QuorvinAccounts}) {
+    for (const game::SavegameItem& item : m.Map(type).items()) {
+      for (auto rule : {Q::OverwriteWith::Highest, Q::OverwriteWith::Lowest,
+                        Q::OverwriteWith::CurrentSavetype}) {
+        Q::GetInt(item.ID, 0, type, rule);
+        Q::GetFloat(item.ID, 0, type, rule);
+        Q::GetBool(item.ID, false, type, rule);
+      }
+      Q::GetString(item.ID, "", type);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static game::App app;
+  engine::Log::SetEcho(false);
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  engine::PrefsStore& store = *app.services().store;
+  auto m = std::make_shared<QuorvinSaveManager>(store, std::string());
+  app.globals().saveManager = m;
+
+  store.Set("k.save", bytes);
+  m->LoadItems(ST::QuorvinAccounts);
+  m->ParseJson(bytes, ST::Cloud);
+  store.Set("c.save", game::qEncryption::Encrypt(bytes, QuorvinSaveManager::ENCRYPT_KEY));
+  m->LoadItems(ST::Cloud);
+  ReadEverything(*m);
+
+  // Whatever loaded travels unchanged in both forms.
+  for (ST type : {ST::Cloud, ST::QuorvinAccounts}) {
+    for (const game::SavegameItem& item : m->Map(type).items()) {
+      m->AddSavegameItem(item.ID, item.Value, ST::Local);
+    }
+  }
+  m->SaveItems(false);
+  QuorvinSaveManager again(store, std::string());
+  if (again.LoadItems(ST::Local).status == QuorvinSaveManager::LoadResult::Status::Damaged) {
+    std::abort();
+  }
+  if (!SameMap(again.ListSaveItems, m->ListSaveItems)) std::abort();
+  auto list = game::qEncryption::Decrypt(m->MakeOldSaveString(m->ListSaveItems),
+                                         QuorvinSaveManager::ENCRYPT_KEY);
+  QuorvinSaveManager fromList(store, std::string());
+  if (!list || !fromList.ParseJson(*list, ST::Local)) std::abort();
+  if (!SameMap(fromList.ListSaveItems, m->ListSaveItems)) std::abort();
+
+  app.globals().saveManager.reset();
+  for (const auto& [key, value] : store.All()) store.Delete(key);
+  return 0;
+}

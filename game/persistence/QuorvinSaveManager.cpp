@@ -1,0 +1,223 @@
+#include "game/persistence/QuorvinSaveManager.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
+#include "engine/store/AtomicFile.h"
+#include "game/persistence/Utf16.h"
+#include "game/persistence/qEncryption.h"
+#include "game/scene/App.h"
+
+namespace game {
+namespace {
+
+std::string_view TrimLeft(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+  return s.substr(i);
+}
+
+}  // namespace
+
+QuorvinSaveManager::QuorvinSaveManager(engine::PrefsStore& store, std::string dataFolder,
+                                       const engine::WallClock* clock)
+    : store_(store), dataFolder_(std::move(dataFolder)), clock_(clock) {}
+
+std::shared_ptr<QuorvinSaveManager> QuorvinSaveManager::CreateForCurrentApp() {
+  engine::Services& s = App::Current()->services();
+  std::string folder = s.device ? s.device->DataFolder() : std::string();
+  return std::make_shared<QuorvinSaveManager>(*s.store, std::move(folder), &s.wallClock);
+}
+
+SaveItemMap& QuorvinSaveManager::Map(SaveType saveType) {
+  switch (saveType) {
+    case SaveType::Cloud:
+      return ListCloudSaveItems;
+    case SaveType::QuorvinAccounts:
+      return ListQuorvinAccountsSaveItems;
+    case SaveType::Local:
+      break;
+  }
+  return ListSaveItems;
+}
+
+const SaveItemMap& QuorvinSaveManager::Map(SaveType saveType) const {
+  return const_cast<QuorvinSaveManager*>(this)->Map(saveType);
+}
+
+std::string QuorvinSaveManager::SlotName(SaveType saveType) {
+  switch (saveType) {
+    case SaveType::Cloud:
+      return std::string(QuorvinSave::CLOUD_PREFIX) + SAVE_KEY;
+    case SaveType::QuorvinAccounts:
+      return std::string(QuorvinSave::QUORVIN_ACCOUNTS_PREFIX) + SAVE_KEY;
+    case SaveType::Local:
+      break;
+  }
+  return SAVE_KEY;
+}
+
+void QuorvinSaveManager::AddSavegameItem(const std::string& theID, engine::Json theValue,
+                                         SaveType saveType) {
+  // A text that is not UTF-8 would make the whole save text unreadable at the next load, so
+  // it is stored as it will read back.
+  if (const std::string* s = theValue.AsString()) theValue = engine::Json(ToValidUtf8(*s));
+  Map(saveType).Set(ToValidUtf8(theID), std::move(theValue));
+}
+
+std::optional<SavegameItem> QuorvinSaveManager::GetSavegameItem(const std::string& key,
+                                                                SaveType saveType) const {
+  const engine::Json* v = Map(saveType).Find(key);
+  if (!v) return std::nullopt;
+  return SavegameItem{key, *v};
+}
+
+void QuorvinSaveManager::DeleteSavegameItem(const std::string& key, bool checkiCloud,
+                                            bool checkQuorvinAccounts) {
+  if (checkiCloud) {
+    ListCloudSaveItems.Erase(key);
+  } else if (checkQuorvinAccounts) {
+    ListQuorvinAccountsSaveItems.Erase(key);
+  } else {
+    ListSaveItems.Erase(key);
+  }
+}
+
+std::string QuorvinSaveManager::GetSaveAsString() const {
+  engine::Json::Object members;
+  members.reserve(ListSaveItems.size());
+  for (const SavegameItem& item : ListSaveItems.items()) members.emplace_back(item.ID, item.Value);
+  return qEncryption::Encrypt(engine::Json(std::move(members)).Dump(), ENCRYPT_KEY);
+}
+
+std::string QuorvinSaveManager::MakeOldSaveString(const SaveItemMap& theList) const {
+  engine::Json::Array list;
+  list.reserve(theList.size());
+  for (const SavegameItem& item : theList.items()) {
+    list.emplace_back(engine::Json::Object{{"ID", engine::Json(item.ID)}, {"Value", item.Value}});
+  }
+  return qEncryption::Encrypt(engine::Json(std::move(list)).Dump(), ENCRYPT_KEY);
+}
+
+void QuorvinSaveManager::SaveItems(bool saveQuorvinCloud) {
+  store_.Set(SAVE_KEY, GetSaveAsString());
+  if (saveQuorvinCloud && accounts_) accounts_->ServerSetSave(MakeOldSaveString(ListSaveItems));
+}
+
+bool QuorvinSaveManager::ParseJson(std::string_view theString, SaveType saveType,
+                                   ParseCounts* counts) {
+  if (theString.empty()) return true;
+  if (TrimLeft(theString).substr(0, 1) == "[") return ParseJsonList(theString, saveType, counts);
+  engine::Json::ParseResult parsed = engine::Json::Parse(theString);
+  if (!parsed || !parsed.value->IsObject()) return false;
+  for (auto& [name, value] : *parsed.value->AsObject()) {
+    AddSavegameItem(name, std::move(value), saveType);
+    if (counts) ++counts->added;
+  }
+  return true;
+}
+
+bool QuorvinSaveManager::ParseJsonList(std::string_view theString, SaveType saveType,
+                                       ParseCounts* counts) {
+  if (theString.empty()) return true;
+  engine::Json::ParseResult parsed = engine::Json::Parse(theString);
+  if (!parsed || !parsed.value->IsArray()) return false;
+  for (engine::Json& element : *parsed.value->AsArray()) {
+    engine::Json::Object* members = element.AsObject();
+    std::optional<std::string> id = std::string();
+    engine::Json value;
+    if (members) {
+      for (auto& [name, member] : *members) {
+        if (name == "ID") {
+          id = member.IsString() ? std::optional(*member.AsString()) : std::nullopt;
+        } else if (name == "Value") {
+          value = std::move(member);
+        }
+      }
+    }
+    if (!members || !id) {
+      if (counts) ++counts->dropped;
+      continue;
+    }
+    AddSavegameItem(*id, std::move(value), saveType);
+    if (counts) ++counts->added;
+  }
+  return true;
+}
+
+QuorvinSaveManager::LoadResult QuorvinSaveManager::LoadItems(SaveType saveType) {
+  LoadResult result;
+  const std::string slot = SlotName(saveType);
+  const std::string text = store_.Get(slot).value_or(std::string());
+  if (text.empty()) return result;
+
+  std::optional<std::string> plain = qEncryption::Decrypt(text, ENCRYPT_KEY);
+  ParseCounts counts;
+  const bool readable = plain && ParseJson(*plain, saveType, &counts);
+  result.added = counts.added;
+  result.dropped = counts.dropped;
+  if (readable && counts.dropped == 0) {
+    result.status = LoadResult::Status::Loaded;
+    return result;
+  }
+  result.status = LoadResult::Status::Damaged;
+  const char* why = !plain      ? "is not a save text (Base64 of UTF-8)"
+                    : !readable ? "does not hold a JSON object or list"
+                                : "holds list entries that are not key-value pairs";
+  result.keptAsideAt = KeepAside(slot, text);
+  engine::Log::Error(
+      "Save slot '{}' {}: loaded {} entries, skipped {}; the slot text is kept "
+      "at {}",
+      slot, why, counts.added, counts.dropped, result.keptAsideAt);
+  return result;
+}
+
+std::string QuorvinSaveManager::DatedName(const std::string& slot) const {
+  const engine::LocalDateTime now = clock_ ? clock_->Now() : engine::WallClock().Now();
+  return fmt::format("{}.broken-{:04}{:02}{:02}-{:02}{:02}{:02}", slot, now.year, now.month,
+                     now.day, now.hour, now.minute, now.second);
+}
+
+// Returns where the copy went: a file path, or "preference '<name>'".
+std::string QuorvinSaveManager::KeepAside(const std::string& slot, const std::string& text) {
+  const std::string base = DatedName(slot);
+  if (!dataFolder_.empty()) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dataFolder_, ec);
+    fs::path path = fs::path(dataFolder_) / base;
+    for (int n = 2; fs::exists(path, ec); ++n) {
+      path = fs::path(dataFolder_) / fmt::format("{}-{}", base, n);
+    }
+    const std::string error = engine::WriteFileAtomically(path.string(), text);
+    if (error.empty()) return path.string();
+    engine::Log::Error("Could not copy save slot '{}' to {}: {}", slot, path.string(), error);
+  }
+  // No folder to write to: the copy stays in the preferences, beside the slot.
+  std::string name = base;
+  for (int n = 2; store_.Has(name); ++n) name = fmt::format("{}-{}", base, n);
+  store_.Set(name, text);
+  return fmt::format("preference '{}'", name);
+}
+
+void QuorvinSaveManager::Save(bool saveQuorvinCloud, bool saveBoard) {
+  for (SaveStep step :
+       {SaveStep::Options, SaveStep::BoardGroups, SaveStep::Board, SaveStep::Goals}) {
+    if (step == SaveStep::Board && !saveBoard) continue;
+    if (SaveOwner* owner = Owner(step)) owner->Save();
+  }
+  SaveItems(saveQuorvinCloud);
+}
+
+void QuorvinSaveManager::Load(SaveType saveType) {
+  LoadItems(saveType);
+  for (SaveStep step : {SaveStep::Options, SaveStep::BoardGroups, SaveStep::Goals}) {
+    if (SaveOwner* owner = Owner(step)) owner->Load(saveType);
+  }
+  if (SaveOwner* online = Owner(SaveStep::OnlineOptions)) online->Load(SaveType::Local);
+}
+
+}  // namespace game

@@ -1,0 +1,105 @@
+#pragma once
+// The save manager: the three maps of the key-value store (local, cloud, accounts), their
+// slots in the local preferences and the save text, and one save or load of the whole game.
+//
+// A slot that cannot be read (not Base64, not UTF-8, not JSON of either form, or with entries
+// that are not key-value pairs) is never fatal and never silently lost: the load keeps what it
+// can read, the slot text is copied aside to a dated file in the data folder before the next
+// save can replace it, and the log says so. The owners of the game's state are registered in
+// their fixed order (SaveOwner.h) and are not owned: each clears its step before it goes.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/store/PrefsStore.h"
+#include "game/persistence/QuorvinSave.h"
+#include "game/persistence/SaveItemMap.h"
+#include "game/persistence/SaveOwner.h"
+
+namespace engine {
+class WallClock;
+}
+
+namespace game {
+
+class QuorvinSaveManager {
+ public:
+  using SaveType = QuorvinSave::SaveType;
+
+  static constexpr const char* SAVE_KEY = "save";
+  // Subtracting 0x800 keeps every character of a save text out of the surrogate range except
+  // the private-use block U+E000..U+E7FF (which still round-trips exactly), and moves the
+  // halves of a surrogate pair to ordinary characters.
+  static constexpr uint16_t ENCRYPT_KEY = 0xF800;
+
+  // What one LoadItems found.
+  struct LoadResult {
+    enum class Status { Empty, Loaded, Damaged };
+    Status status = Status::Empty;
+    size_t added = 0;         // entries added or replaced
+    size_t dropped = 0;       // list elements that were not a key-value pair
+    std::string keptAsideAt;  // where the damaged slot text was copied, or empty
+  };
+
+  // `dataFolder` receives copies of damaged slots (when empty they go to a dated preference
+  // entry instead); `clock` names them (real time when null).
+  QuorvinSaveManager(engine::PrefsStore& store, std::string dataFolder,
+                     const engine::WallClock* clock = nullptr);
+  // A manager over the current App's preferences, data folder and wall clock.
+  static std::shared_ptr<QuorvinSaveManager> CreateForCurrentApp();
+
+  SaveItemMap ListSaveItems;
+  SaveItemMap ListCloudSaveItems;
+  SaveItemMap ListQuorvinAccountsSaveItems;
+
+  SaveItemMap& Map(SaveType saveType);
+  const SaveItemMap& Map(SaveType saveType) const;
+  static std::string SlotName(SaveType saveType);
+  engine::PrefsStore& store() { return store_; }
+
+  void AddSavegameItem(const std::string& theID, engine::Json theValue, SaveType saveType);
+  std::optional<SavegameItem> GetSavegameItem(const std::string& key, SaveType saveType) const;
+  void DeleteSavegameItem(const std::string& key, bool checkiCloud, bool checkQuorvinAccounts);
+
+  // Writes the local map to "save"; with `saveQuorvinCloud` also hands its list form to the
+  // accounts client, if one is registered. Does not flush the preferences.
+  void SaveItems(bool saveQuorvinCloud);
+  // Reads the slot of `saveType` into its map, adding to and replacing what is there.
+  LoadResult LoadItems(SaveType saveType);
+
+  struct ParseCounts {
+    size_t added = 0;
+    size_t dropped = 0;  // list elements that are not an object or whose "ID" is not a text
+  };
+  // Add the entries of an unscrambled JSON text (object form, or list form when it begins
+  // with "["). An empty text adds nothing; false when a non-empty text is neither form.
+  bool ParseJson(std::string_view theString, SaveType saveType, ParseCounts* counts = nullptr);
+  bool ParseJsonList(std::string_view theString, SaveType saveType, ParseCounts* counts = nullptr);
+
+  // The save text of a map in list form, and of the local map in object form.
+  std::string MakeOldSaveString(const SaveItemMap& theList) const;
+  std::string GetSaveAsString() const;
+
+  // One save and one load of the whole game, through the registered owners.
+  void Save(bool saveQuorvinCloud, bool saveBoard);
+  void Load(SaveType saveType);
+
+  void SetOwner(SaveStep step, SaveOwner* owner) { owners_[static_cast<size_t>(step)] = owner; }
+  SaveOwner* Owner(SaveStep step) const { return owners_[static_cast<size_t>(step)]; }
+  void SetAccountsClient(AccountsSaveSink* client) { accounts_ = client; }
+
+ private:
+  std::string KeepAside(const std::string& slot, const std::string& text);
+  std::string DatedName(const std::string& slot) const;
+
+  engine::PrefsStore& store_;
+  std::string dataFolder_;
+  const engine::WallClock* clock_;
+  std::array<SaveOwner*, kSaveStepCount> owners_{};
+  AccountsSaveSink* accounts_ = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,255 @@
+#include "game/persistence/QuorvinSaveManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+#include "game/persistence/SaveStartup.h"
+#include "game/persistence/SaveTestSupport.h"
+#include "game/persistence/qEncryption.h"
+
+namespace game {
+namespace {
+
+using engine::Json;
+using ST = QuorvinSave::SaveType;
+using Status = QuorvinSaveManager::LoadResult::Status;
+namespace fs = std::filesystem;
+
+std::string Scramble(const std::string& json) {
+  return qEncryption::Encrypt(json, QuorvinSaveManager::ENCRYPT_KEY);
+}
+std::string Unscramble(const std::string& text) {
+  return qEncryption::Decrypt(text, QuorvinSaveManager::ENCRYPT_KEY).value_or("<undecodable>");
+}
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class TempDir {
+ public:
+  TempDir()
+      : path_(fs::temp_directory_path() / fs::path("h-persist-" + std::to_string(::getpid()) + "-" +
+                                                   std::to_string(counter_++))) {
+    fs::remove_all(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  static inline int counter_ = 0;
+  fs::path path_;
+};
+
+TEST(QuorvinSaveManager, SaveTextRoundTripsEveryKindInOrder) {
+  testing::SaveTestApp t;
+  QuorvinSave::SetInt("s.b.standard-001", 7);
+  QuorvinSave::SetBool("s.o.QuickMatch", true);
+  QuorvinSave::SetString("s.o.Tileset", "classic6 \"quoted\" \xC3\xA9\xF0\x9F\x98\x80");
+  QuorvinSave::SetFloat("s.o.MusicVolume", 0.4f);
+  t.manager->AddSavegameItem("big", Json(int64_t{1} << 40), ST::Local);
+  t.manager->AddSavegameItem("frac", Json(2.5), ST::Local);
+  t.manager->AddSavegameItem("nothing", Json(), ST::Local);
+  t.manager->SaveItems(false);
+
+  EXPECT_EQ(Unscramble(*t.store().Get("save")),
+            "{\"s.b.standard-001\":7,\"s.o.QuickMatch\":true,\"s.o.Tileset\":\"classic6 "
+            "\\\"quoted\\\" \xC3\xA9\xF0\x9F\x98\x80\",\"s.o.MusicVolume\":\"0.4\",\"big\":"
+            "1099511627776,\"frac\":2.5,\"nothing\":null}");
+  auto again = t.NewManager();
+  EXPECT_EQ(again->LoadItems(ST::Local).status, Status::Loaded);
+  ASSERT_EQ(again->ListSaveItems.size(), t.manager->ListSaveItems.size());
+  for (size_t i = 0; i < again->ListSaveItems.size(); ++i) {
+    EXPECT_EQ(again->ListSaveItems.items()[i].ID, t.manager->ListSaveItems.items()[i].ID);
+    EXPECT_EQ(again->ListSaveItems.items()[i].Value, t.manager->ListSaveItems.items()[i].Value);
+  }
+}
+
+TEST(QuorvinSaveManager, TextsThatAreNotUtf8CannotSpoilTheSaveText) {
+  testing::SaveTestApp t;
+  QuorvinSave::SetString("bytes", "a\xFF\xC3");
+  QuorvinSave::SetString("lone surrogate", "\xED\xA0\x80");
+  QuorvinSave::SetInt("key \xFE", 1);
+  t.manager->SaveItems(false);
+  auto again = t.NewManager();
+  EXPECT_EQ(again->LoadItems(ST::Local).status, Status::Loaded);
+  EXPECT_EQ(*again->ListSaveItems.Find("bytes"), Json("a\xEF\xBF\xBD\xEF\xBF\xBD"));
+  EXPECT_EQ(*again->ListSaveItems.Find("lone surrogate"), Json("\xEF\xBF\xBD"));
+  EXPECT_TRUE(again->ListSaveItems.Contains("key \xEF\xBF\xBD"));
+}
+
+TEST(QuorvinSaveManager, ListFormIsWhatTheAccountsServerGetsAndReadsBack) {
+  testing::SaveTestApp t;
+  QuorvinSave::SetInt("a", 1);
+  QuorvinSave::SetString("b", "x");
+  EXPECT_EQ(Unscramble(t.manager->MakeOldSaveString(t.manager->ListSaveItems)),
+            "[{\"ID\":\"a\",\"Value\":1},{\"ID\":\"b\",\"Value\":\"x\"}]");
+
+  QuorvinSaveManager::ParseCounts counts;
+  EXPECT_TRUE(t.manager->ParseJson(
+      " [{\"ID\":\"r\",\"Value\":1,\"Value\":2,\"x\":0},{\"Value\":3},{\"ID\":\"q\"}]", ST::Cloud,
+      &counts));
+  EXPECT_EQ(counts.added, 3u);
+  EXPECT_EQ(*t.manager->ListCloudSaveItems.Find("r"), Json(2));  // the last "Value" wins
+  EXPECT_EQ(*t.manager->ListCloudSaveItems.Find(""), Json(3));   // no "ID": the empty key
+  EXPECT_TRUE(t.manager->ListCloudSaveItems.Find("q")->IsNull());
+  EXPECT_TRUE(t.manager->ListSaveItems.Contains("a"));  // other maps untouched
+  EXPECT_FALSE(t.manager->ListSaveItems.Contains("r"));
+}
+
+TEST(QuorvinSaveManager, LoadingAddsToTheMapAndAnAbsentSlotChangesNothing) {
+  testing::SaveTestApp t;
+  t.manager->AddSavegameItem("keep", Json(1), ST::Cloud);
+  EXPECT_EQ(t.manager->LoadItems(ST::Cloud).status, Status::Empty);
+  EXPECT_EQ(t.manager->ListCloudSaveItems.size(), 1u);
+  t.store().Set("c.save", Scramble("{\"a\":1,\"keep\":2}"));
+  t.manager->LoadItems(ST::Cloud);
+  t.store().Set("c.save", Scramble("[{\"ID\":\"b\",\"Value\":true}]"));
+  t.manager->LoadItems(ST::Cloud);
+  EXPECT_EQ(t.manager->ListCloudSaveItems.size(), 3u);
+  EXPECT_EQ(*t.manager->ListCloudSaveItems.Find("keep"), Json(2));
+  EXPECT_TRUE(t.manager->ListSaveItems.empty());
+  t.store().Set("k.save", Scramble("{\"k\":5}"));
+  t.manager->LoadItems(ST::QuorvinAccounts);
+  EXPECT_EQ(*t.manager->ListQuorvinAccountsSaveItems.Find("k"), Json(5));
+}
+
+// A damaged slot must neither stop the game nor be lost: what can be read loads, and the text
+// is copied aside before the next save replaces the slot.
+TEST(QuorvinSaveManager, DamagedSlotLoadsWhatItCanAndIsKeptAside) {
+  struct Case {
+    const char* name;
+    std::string slotText;
+    size_t loaded;
+  } cases[] = {
+      {"not Base64", "%%% not a save %%%", 0},
+      {"not UTF-8", "/w==", 0},
+      {"not JSON", Scramble("{\"a\":1"), 0},
+      {"JSON of another shape", Scramble("42"), 0},
+      {"list with foreign elements",
+       Scramble("[{\"ID\":\"a\",\"Value\":1},7,{\"ID\":3,\"Value\":1},{\"ID\":\"b\",\"Value\":2}]"),
+       2},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    testing::SaveTestApp t(dir.path().string());
+    testing::LogCollector log;
+    t.store().Set("save", c.slotText);
+    const auto result = t.manager->LoadItems(ST::Local);
+    EXPECT_EQ(result.status, Status::Damaged) << c.name;
+    EXPECT_EQ(t.manager->ListSaveItems.size(), c.loaded) << c.name;
+    const fs::path aside = dir.path() / "save.broken-20240305-102030";
+    EXPECT_EQ(result.keptAsideAt, aside.string()) << c.name;
+    EXPECT_EQ(ReadFile(aside), c.slotText) << c.name;
+    EXPECT_TRUE(log.Contains("Save slot 'save'")) << c.name;
+
+    // The game goes on: the next save writes a good slot and the copy stays.
+    QuorvinSave::SetInt("after", 1);
+    t.manager->SaveItems(false);
+    EXPECT_NE(Unscramble(*t.store().Get("save")), "<undecodable>") << c.name;
+    EXPECT_EQ(ReadFile(aside), c.slotText) << c.name;
+    // A second damaged load in the same second gets a name of its own.
+    t.store().Set("save", c.slotText);
+    EXPECT_EQ(t.manager->LoadItems(ST::Local).keptAsideAt, aside.string() + "-2") << c.name;
+  }
+}
+
+TEST(QuorvinSaveManager, DamagedSlotWithoutDataFolderIsKeptInThePreferences) {
+  testing::SaveTestApp t;
+  t.store().Set("k.save", "garbage");
+  const auto result = t.manager->LoadItems(ST::QuorvinAccounts);
+  EXPECT_EQ(result.status, Status::Damaged);
+  EXPECT_EQ(t.store().Get("k.save.broken-20240305-102030"), "garbage");
+}
+
+struct Recorder : SaveOwner, AccountsSaveSink {
+  Recorder(std::vector<std::string>& l, std::string n, QuorvinSaveManager* m = nullptr)
+      : log(l), name(std::move(n)), manager(m) {}
+  void Save() override {
+    log.push_back(name + ".Save");
+    QuorvinSave::SetString("written by", name);
+  }
+  void Load(ST type) override {
+    // The slot is read before any owner loads.
+    const bool slotRead = manager && manager->Map(type).Contains("from slot");
+    log.push_back(name + ".Load" + std::to_string(static_cast<int>(type)) +
+                  (slotRead ? "+slot" : ""));
+  }
+  void ServerSetSave(const std::string& text) override {
+    log.push_back(name + ".ServerSetSave " + Unscramble(text).substr(0, 8));
+  }
+  std::vector<std::string>& log;
+  std::string name;
+  QuorvinSaveManager* manager;
+};
+
+TEST(QuorvinSaveManager, SaveAndLoadRunTheOwnersInTheirOrder) {
+  testing::SaveTestApp t;
+  std::vector<std::string> log;
+  QuorvinSaveManager& m = *t.manager;
+  Recorder options(log, "options", &m), groups(log, "groups", &m), board(log, "board", &m),
+      goals(log, "goals", &m), online(log, "online", &m), accounts(log, "accounts");
+  m.SetOwner(SaveStep::Goals, &goals);
+  m.SetOwner(SaveStep::OnlineOptions, &online);
+  m.SetOwner(SaveStep::Board, &board);
+  m.SetOwner(SaveStep::BoardGroups, &groups);
+  m.SetOwner(SaveStep::Options, &options);
+  m.SetAccountsClient(&accounts);
+
+  m.Save(false, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"options.Save", "groups.Save", "goals.Save"}));
+  // The slot holds what the last owner wrote: owners run before the slot is written.
+  EXPECT_EQ(Unscramble(*t.store().Get("save")), "{\"written by\":\"goals\"}");
+
+  log.clear();
+  m.Save(true, true);
+  EXPECT_EQ(log, (std::vector<std::string>{"options.Save", "groups.Save", "board.Save",
+                                           "goals.Save", "accounts.ServerSetSave [{\"ID\":\""}));
+
+  log.clear();
+  t.store().Set("c.save", Scramble("{\"from slot\":1}"));
+  m.Load(ST::Cloud);
+  EXPECT_EQ(log, (std::vector<std::string>{"options.Load1+slot", "groups.Load1+slot",
+                                           "goals.Load1+slot", "online.Load0"}));
+
+  // Unregistered steps are skipped.
+  log.clear();
+  m.SetOwner(SaveStep::BoardGroups, nullptr);
+  m.SetAccountsClient(nullptr);
+  m.Save(true, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"options.Save", "goals.Save"}));
+}
+
+TEST(QuorvinSaveManager, MainSceneStartCreatesOnceAndMergesAScheduledCloudSave) {
+  testing::SaveTestApp t;
+  t.store().Set("save", Scramble("{\"n\":1}"));
+  t.store().Set("c.save", Scramble("{\"n\":2}"));
+  std::shared_ptr<QuorvinSaveManager> slot;
+  int created = 0;
+  auto create = [&] {
+    ++created;
+    return t.NewManager();
+  };
+  bool scheduled = false;
+  LoadSaveAtMainSceneStart(slot, scheduled, create);
+  ASSERT_TRUE(slot);
+  EXPECT_EQ(*slot->ListSaveItems.Find("n"), Json(1));
+  EXPECT_TRUE(slot->ListCloudSaveItems.empty());
+
+  // A reloaded main scene keeps the manager and what it holds in memory.
+  slot->AddSavegameItem("n", Json(5), ST::Local);
+  scheduled = true;
+  LoadSaveAtMainSceneStart(slot, scheduled, create);
+  EXPECT_EQ(created, 1);
+  EXPECT_FALSE(scheduled);
+  EXPECT_EQ(*slot->ListSaveItems.Find("n"), Json(5));
+  EXPECT_EQ(*slot->ListCloudSaveItems.Find("n"), Json(2));
+}
+
+}  // namespace
+}  // namespace game

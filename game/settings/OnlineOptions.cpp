@@ -1,0 +1,124 @@
+#include "game/settings/OnlineOptions.h"
+
+#include <string>
+#include <vector>
+
+#include "game/persistence/QuorvinSave.h"
+#include "game/persistence/Utf16.h"
+#include "game/scene/Globals.h"
+
+namespace game {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
+  };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> Split(std::string_view s, char sep) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == sep) {
+      parts.push_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+// Every option with its feed key, in the order they are saved and loaded.
+template <typename F>
+void ForEachOption(OnlineOptions& o, F&& f) {
+  f("showad1", o.showad1);
+  f("showad2", o.showad2);
+  f("showad3", o.showad3);
+  f("showad4", o.showad4);
+  f("numboardsad4", o.numboardsad4);
+  f("showrating", o.showrating);
+  f("interstitialsetup", o.interstitialsetup);
+  f("interstitialsetup2", o.interstitialsetup2);
+  f("typead4", o.typead4);
+  f("assetbundleurl", o.assetbundleurl);
+  f("feedurl", o.feedurl);
+  f("code", o.code);
+  f("codemessage", o.codemessage);
+  f("updatecheck", o.updatecheck);
+  f("showadnewgame", o.showadnewgame);
+  f("numsecsadnewgame", o.numsecsadnewgame);
+  f("numgamesadnewgame", o.numgamesadnewgame);
+  f("qvraccaddress", o.qvraccaddress);
+  f("qvraccenabled", o.qvraccenabled);
+}
+
+std::string SaveKey(const char* name) {
+  return std::string("s.oo.") + name;
+}
+
+}  // namespace
+
+int32_t OnlineOptions::TryParseInt(std::string_view str) {
+  return Globals::TryParseInt(str, 0);
+}
+
+void OnlineOptions::ProcessText(std::string_view text) {
+  ParseText(text);
+  Save();
+}
+
+void OnlineOptions::ParseText(std::string_view text) {
+  // Bytes that are not UTF-8 become U+FFFD here, as the save would store them, so that the
+  // values in memory are the ones the next run reads back.
+  std::string line;
+  line.reserve(text.size());
+  for (char c : ToValidUtf8(text)) {
+    if (c != '\n' && c != '\r') line += c;
+  }
+  for (std::string_view piece : Split(line, ';')) {
+    std::vector<std::string_view> parts = Split(piece, '=');
+    if (parts.size() < 2) continue;
+    RetrieveValue(std::string(Trim(parts[0])), std::string(Trim(parts[1])));
+  }
+}
+
+bool OnlineOptions::RetrieveValue(const std::string& key, const std::string& value) {
+  bool matched = false;
+  ForEachOption(*this, [&](const char* name, auto& field) {
+    if (matched || key != name) return;
+    matched = true;
+    if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
+      field = value;
+    } else {
+      field = TryParseInt(value);
+    }
+  });
+  return matched;
+}
+
+void OnlineOptions::Save() {
+  ForEachOption(*this, [](const char* name, auto& field) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
+      QuorvinSave::SetString(SaveKey(name), field);
+    } else {
+      QuorvinSave::SetInt(SaveKey(name), field);
+    }
+  });
+}
+
+void OnlineOptions::Load() {
+  using Q = QuorvinSave;
+  ForEachOption(*this, [](const char* name, auto& field) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
+      field = Q::GetString(SaveKey(name), field, Q::SaveType::Local);
+    } else {
+      field =
+          Q::GetInt(SaveKey(name), field, Q::SaveType::Local, Q::OverwriteWith::CurrentSavetype);
+    }
+  });
+}
+
+}  // namespace game

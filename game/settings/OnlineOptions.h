@@ -1,0 +1,69 @@
+#pragma once
+// The remote settings that arrive with the feed: ad switches, the rating prompt, the newest
+// build number and the addresses of the downloadable content, the feed and the accounts
+// server. Each is saved under "s.oo." + its feed key and read back from the local save only.
+//
+// The values are members of one record per run rather than process-wide statics, so that each
+// test (and each App) starts from the initial values. The options text is outside input: a
+// pair that does not parse is skipped and a bad number reads as 0, never an error.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "game/persistence/SaveOwner.h"
+
+#ifndef TESS_CONTENT_SERVER
+#define TESS_CONTENT_SERVER "https://content.tessaroon.example"
+#endif
+#ifndef TESS_ACCOUNTS_SERVER
+#define TESS_ACCOUNTS_SERVER "https://accounts.tessaroon.example"
+#endif
+
+namespace game {
+
+class OnlineOptions : public SaveOwner {
+ public:
+  // The name under which the ad scheduler knows the mediation SDK.
+  static constexpr const char* DEFAULT_INTERSTITIAL_SYSTEM = "mediation";
+  static constexpr const char* DEFAULT_ASSETBUNDLE_URL =
+      TESS_CONTENT_SERVER "/app/assets/tessaroon/";
+  static constexpr const char* DEFAULT_FEED_URL = TESS_CONTENT_SERVER "/app/feed/";
+  static constexpr const char* DEFAULT_QVRACC_ADDRESS = TESS_ACCOUNTS_SERVER "/api/Accounts";
+
+  int32_t showad1 = 1;
+  int32_t showad2 = 1;
+  int32_t showad3 = 1;
+  int32_t showad4 = 1;
+  int32_t numboardsad4 = 10;
+  int32_t showrating = 0;
+  int32_t interstitialsetup = 0;
+  std::string interstitialsetup2 = DEFAULT_INTERSTITIAL_SYSTEM;
+  int32_t typead4 = 0;
+  std::string assetbundleurl = DEFAULT_ASSETBUNDLE_URL;
+  std::string feedurl = DEFAULT_FEED_URL;
+  std::string code;
+  std::string codemessage;
+  int32_t updatecheck = 0;
+  int32_t showadnewgame = 1;
+  int32_t numsecsadnewgame = 360;
+  int32_t numgamesadnewgame = 6;
+  std::string qvraccaddress = DEFAULT_QVRACC_ADDRESS;
+  int32_t qvraccenabled = 1;
+
+  // Parses the options text, then saves every option.
+  void ProcessText(std::string_view text);
+  // "key = value; key = value; ..." with line breaks ignored; see RetrieveValue.
+  void ParseText(std::string_view text);
+  // Sets the option whose feed key is exactly `key`: texts as given, numbers by TryParseInt.
+  // Returns false for a key that names no option.
+  bool RetrieveValue(const std::string& key, const std::string& value);
+  // The decimal 32-bit integer `str` spells (blanks around it allowed), or 0.
+  static int32_t TryParseInt(std::string_view str);
+
+  void Save() override;
+  // Always from the local save, with the current values as defaults.
+  void Load();
+  void Load(QuorvinSave::SaveType /*saveType*/) override { Load(); }
+};
+
+}  // namespace game
