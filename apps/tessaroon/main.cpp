@@ -1,7 +1,9 @@
 // tessaroon: the game in a window, or one frame of it rendered offscreen.
 //
-//   tessaroon [--data-dir DIR] [--size WxH]
+//   tessaroon [--data-dir DIR] [--size WxH] [--frames N]
 //   tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]
+//
+// In a window, --frames quits after that many frames (smoke tests under a virtual display).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +24,7 @@ struct Args {
   std::string dataDir;
   int width = 1280, height = 720;
   int frames = 180;
+  bool framesGiven = false;
 };
 
 bool ParseSize(const std::string& s, int& w, int& h) {
@@ -42,6 +45,7 @@ std::optional<Args> Parse(int argc, char** argv) {
       if (!ParseSize(argv[++i], a.width, a.height)) return std::nullopt;
     } else if (arg == "--frames" && hasValue) {
       a.frames = std::atoi(argv[++i]);
+      a.framesGiven = true;
       if (a.frames < 1) return std::nullopt;
     } else {
       return std::nullopt;
@@ -81,7 +85,7 @@ int Play(const Args& a) {
   app.Boot();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  while (!app.quitRequested()) {
+  for (int frame = 0; !app.quitRequested() && (!a.framesGiven || frame < a.frames); ++frame) {
     const auto now = Clock::now();
     // A long stall (a debugger, a dragged window) must not fast-forward the game.
     const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
@@ -98,7 +102,7 @@ int Play(const Args& a) {
 int main(int argc, char** argv) {
   const std::optional<Args> args = Parse(argc, argv);
   if (!args) {
-    std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH]\n"
+    std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N]\n"
                  "       tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]\n";
     return 2;
   }

@@ -19,6 +19,7 @@
 #include "game/scene/Globals.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
+#include "game/settings/TextLanguage.h"
 
 namespace game {
 namespace {
@@ -58,6 +59,7 @@ void SceneMain::LoadSave() {
     if (g.onlineOptions) manager->SetOwner(SaveStep::OnlineOptions, g.onlineOptions.get());
     return manager;
   });
+  ApplyGameLanguage();
 }
 
 void SceneMain::Start() {

@@ -5,10 +5,16 @@
 #include "game/scene/Globals.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
+#include "game/settings/TextLanguage.h"
+#include "game/settings/TextManager.h"
 
 namespace game {
 
 void CreateSharedObjects(Globals& g) {
+  // The options are not loaded yet, so this reads the English table.
+  g.textManager = std::make_shared<TextManager>();
+  g.textManager->Refresh();
+  ReplacePcBuildText();
   if (!g.options) g.options = std::make_shared<Options>();
   if (!g.onlineOptions) g.onlineOptions = std::make_shared<OnlineOptions>();
 }

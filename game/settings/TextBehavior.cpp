@@ -1,0 +1,29 @@
+#include "game/settings/TextBehavior.h"
+
+#include "engine/render/TextLabel.h"
+#include "engine/scene/Node.h"
+#include "game/scene/App.h"
+#include "game/scene/Globals.h"
+#include "game/settings/TextManager.h"
+
+namespace game {
+
+void TextBehavior::Awake() {
+  if (!App::Current()) return;
+  Globals::Get().ListLocalizeText.emplace_back(this);
+}
+
+engine::TextLabel* TextBehavior::label() const {
+  return node().GetComponent<engine::TextLabel>();
+}
+
+void TextBehavior::SetLocalizedText() {
+  if (!App::Current()) return;
+  const auto& texts = Globals::Get().textManager;
+  tempText = texts ? texts->GetText(TextID, "") : std::string();
+  // The label lays out its text afresh when the text changes, so there is no capacity to
+  // reserve and nothing to commit.
+  if (engine::TextLabel* l = label()) l->SetText(tempText);
+}
+
+}  // namespace game

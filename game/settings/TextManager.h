@@ -1,0 +1,42 @@
+#pragma once
+// The text table of the current language and the lookups every screen makes through it.
+//
+// The table is keyed by the upper-cased ID and every entry keeps its text already converted
+// for display, so GetText is one hash probe and one copy: the key is upper-cased into a small
+// stack buffer rather than a new string. ReadFile replaces the table as a whole; a resource
+// that cannot be found leaves the current table in place (a screen full of empty labels helps
+// nobody), and the failure is logged.
+#include <string>
+#include <string_view>
+
+#include "game/settings/TextCoreItem.h"
+#include "game/settings/TextTable.h"
+
+namespace game {
+
+class TextManager {
+ public:
+  static constexpr std::string_view NEWLINE = "\r\n";
+
+  // Upper-cased ID -> entry; replaced as a whole by ReadFile and Load.
+  TextTableMap textList;
+
+  // Loads the packaged resource "text/" + `fileName` through the current App's resources.
+  // Returns false (and keeps the table) when the resource is missing.
+  bool ReadFile(std::string_view fileName);
+  // Builds the table from a resource's bytes.
+  void Load(std::string_view resource);
+
+  // The display text of `ID` (any letter case), with `requireLastCharacter` appended unless
+  // the text already ends with it. A missing ID logs "Missing Text ID: " + ID and gives "".
+  std::string GetText(std::string_view ID, std::string_view requireLastCharacter = {}) const;
+  // The entry of `ID` (any letter case), or null; no log line.
+  const TextCoreItem* Find(std::string_view ID) const;
+
+  // ReadFile of the current language, then every localised label takes its text again.
+  void Refresh();
+  // Replaces every `find` by `replace` in the text of every entry.
+  void ReplaceOnAll(std::string_view find, std::string_view replace);
+};
+
+}  // namespace game
