@@ -53,7 +53,7 @@ std::string WriteFileAtomically(const std::string& path, const std::string& cont
   }
   // The rename itself is only durable once the folder's entry is on disk.
   std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
+  if (folder.empty()) folder.assign(1, '.');  // assign: g++ 12 warns falsely on = "."
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);

@@ -59,7 +59,7 @@ std::string DateStamp() {
 FileStore::FileStore(std::string folder, std::string file_name) : folder_(std::move(folder)) {
   if (folder_.empty())
     folder_ = DefaultDataFolder([](const char* name) { return std::getenv(name); });
-  if (folder_.empty()) folder_ = ".";
+  if (folder_.empty()) folder_.assign(1, '.');  // assign: g++ 12 warns falsely on = "."
   path_ = (fs::path(folder_) / file_name).string();
   std::error_code ec;
   fs::create_directories(folder_, ec);
