@@ -29,8 +29,7 @@ engine::Backends Merge(engine::Backends made, engine::Backends over) {
 }  // namespace
 
 App::App(RunOptions options, engine::Backends overrides)
-    : options_(std::move(options)),
-      runtime_(Merge(MakeBackends(options_), std::move(overrides))) {
+    : options_(std::move(options)), runtime_(Merge(MakeBackends(options_), std::move(overrides))) {
   assert(!g_current && "one App at a time");
   g_current = this;
   globals_ = std::make_unique<Globals>();
@@ -58,13 +57,17 @@ App::~App() {
   if (g_current == this) g_current = nullptr;
 }
 
-App* App::Current() { return g_current; }
+App* App::Current() {
+  return g_current;
+}
 
 void App::RegisterScene(const std::string& name, SceneBuilder builder) {
   builders_[name] = std::move(builder);
 }
 
-void App::LoadScene(const std::string& name) { pendingScene_ = name; }
+void App::LoadScene(const std::string& name) {
+  pendingScene_ = name;
+}
 
 void App::SwitchScene() {
   const std::string name = std::exchange(pendingScene_, {});

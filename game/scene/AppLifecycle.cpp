@@ -16,11 +16,18 @@ void AppLifecycle::Update(float) {
     using K = engine::WindowEvent::Kind;
     switch (e.kind) {
       case K::FocusLost:
-      case K::Minimized: app.runtime().Pause(); break;
+      case K::Minimized:
+        app.runtime().Pause();
+        break;
       case K::FocusGained:
-      case K::Restored: app.runtime().Resume(); break;
-      case K::CloseRequested: app.RequestQuit(); break;
-      case K::Resized: break;
+      case K::Restored:
+        app.runtime().Resume();
+        break;
+      case K::CloseRequested:
+        app.RequestQuit();
+        break;
+      case K::Resized:
+        break;
     }
   }
   if (input.KeyPressed(engine::Key::F11)) {

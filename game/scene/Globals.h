@@ -208,6 +208,10 @@ class Globals {
   // interface camera, so both layers share one scale.
   static void SetGameResolutionScale(engine::GameCamera* gameCamera,
                                      engine::InterfaceCamera* toolkitCamera);
+  // The pointer's position on the screen, at depth `customZ`, in the game camera's world.
+  static engine::Vec3 GetMousePosition(float customZ);
+  // The base address of downloadable content, from the online options.
+  static std::string GetAssetBundleUrlConst();
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "engine/input/Input.h"
 #include "game/scene/App.h"
 
 namespace game {
@@ -210,6 +211,29 @@ TEST(GlobalsTest, ComponentSlotsReadNullOnceTheComponentIsGone) {
   g.CompactRegistries();
   EXPECT_TRUE(g.ListGuiAnchor.empty());
   EXPECT_TRUE(g.ListLocalizeText.empty());
+}
+
+TEST(GlobalsTest, MousePositionGoesThroughTheGameCamera) {
+  RunOptions o;
+  o.display = RunOptions::Display::Offscreen;
+  o.width = 640;
+  o.height = 480;
+  App app(o);
+  app.gameCamera().orthographicSize = 240;  // one world unit per pixel
+  app.gameCamera().position = {100, 50};
+  app.services().input->Push(
+      engine::PointerEvent{engine::PointerEvent::Phase::Move, 0, {320, 240}});
+  app.Step(1.0 / 60);
+  const engine::Vec3 centre = Globals::GetMousePosition(-3);
+  EXPECT_FLOAT_EQ(centre.x, 100);
+  EXPECT_FLOAT_EQ(centre.y, 50);
+  EXPECT_FLOAT_EQ(centre.z, -3);
+  app.services().input->Push(
+      engine::PointerEvent{engine::PointerEvent::Phase::Move, 0, {420, 140}});
+  app.Step(1.0 / 60);
+  const engine::Vec3 p = Globals::GetMousePosition(0);
+  EXPECT_FLOAT_EQ(p.x, 200);
+  EXPECT_FLOAT_EQ(p.y, 150);  // screen y grows downwards, world y upwards
 }
 
 }  // namespace

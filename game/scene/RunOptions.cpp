@@ -51,9 +51,9 @@ engine::Backends MakeBackends(const RunOptions& o) {
     b.http = engine::MakeCurlHttp(http);
   }
   b.resources = std::make_unique<engine::Resources>(o.resourcesDir);
-  b.seed = o.seed ? *o.seed
-                  : static_cast<uint64_t>(
-                        std::chrono::system_clock::now().time_since_epoch().count());
+  b.seed = o.seed
+               ? *o.seed
+               : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   return b;
 }
 

@@ -17,10 +17,10 @@ struct RunOptions {
   // `persistent` is set; in memory otherwise.
   std::string dataDir;
   bool persistent = false;
-  std::string resourcesDir;  // extra resource root searched first; empty for the defaults
-  bool sound = false;        // an audio device (falls back to silent when there is none)
-  bool network = false;      // real HTTPS; offline otherwise
-  std::string caFile;        // extra certificates for a local server
+  std::string resourcesDir;      // extra resource root searched first; empty for the defaults
+  bool sound = false;            // an audio device (falls back to silent when there is none)
+  bool network = false;          // real HTTPS; offline otherwise
+  std::string caFile;            // extra certificates for a local server
   std::optional<uint64_t> seed;  // the random source; seeded from the time when unset
 };
 

@@ -13,9 +13,9 @@
 #include "engine/res/Resources.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "game/scene/App.h"
 #include "game/persistence/QuorvinSaveManager.h"
 #include "game/persistence/SaveStartup.h"
+#include "game/scene/App.h"
 #include "game/scene/Globals.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
@@ -91,8 +91,8 @@ bool SceneMain::LoadBackground(const std::string& name) {
     return false;
   }
   const int w = image->width(), h = image->height();
-  auto collection = std::make_shared<engine::SpriteCollection>(
-      name, std::move(image), Globals::Get().Is4x ? 4.0f : 2.0f);
+  auto collection = std::make_shared<engine::SpriteCollection>(name, std::move(image),
+                                                               Globals::Get().Is4x ? 4.0f : 2.0f);
   collection->AddFrame({.name = "background", .rect = {0, 0, w, h}});
   SpriteBackground->SetSprite(collection, "background");
   SetBackgroundScale();
