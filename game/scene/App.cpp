@@ -16,7 +16,8 @@ App* g_current = nullptr;
 
 namespace {
 
-engine::Backends Merge(engine::Backends made, engine::Backends over) {
+engine::Backends Merge(engine::Backends made, engine::Backends over, uint64_t* seed) {
+  *seed = made.seed;
   if (over.renderer) made.renderer = std::move(over.renderer);
   if (over.audio) made.audio = std::move(over.audio);
   if (over.store) made.store = std::move(over.store);

@@ -51,6 +51,8 @@ class App {
   // The object pool "PoolMain": templates of tiles, list items and sparkles.
   engine::ObjectPool& pool() { return *pool_; }
   const RunOptions& options() const { return options_; }
+  // The seed the App's random source started from (given, or taken from the time).
+  uint64_t seed() const { return seed_; }
 
   engine::GameCamera& gameCamera() { return *gameCamera_; }
   engine::InterfaceCamera& interfaceCamera() { return *interfaceCamera_; }
@@ -78,6 +80,7 @@ class App {
   void SwitchScene();
 
   RunOptions options_;
+  uint64_t seed_ = 0;
   engine::Runtime runtime_;
   std::unique_ptr<Globals> globals_;
   ButtonCommands commands_;

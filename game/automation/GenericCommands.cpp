@@ -1,0 +1,139 @@
+// The runner's own commands and dump fields: time, input, the run's lifecycle, preferences,
+// state dumps and screenshots. Subsystems add theirs beside these (see BuildScriptRegistry).
+#include <cmath>
+#include <functional>
+#include <ostream>
+
+#include "engine/render/OffscreenBackend.h"
+#include "engine/render/Renderer.h"
+#include "game/automation/Script.h"
+#include "game/automation/ScriptArgs.h"
+#include "game/automation/ScriptExpect.h"
+#include "game/scene/App.h"
+
+namespace game::automation {
+
+namespace {
+
+using Args = std::vector<std::string>;
+using Run = std::function<void(ScriptSession&, const Args&)>;
+
+// The command, after a check of its argument count against the usage it shows.
+ScriptCommand Command(std::string usage, size_t min, size_t max, Run run) {
+  std::string name = usage.substr(0, usage.find(' '));
+  return {std::move(name), usage, [usage, min, max, run](ScriptSession& s, const Args& a) {
+            ExpectArgs(a, min, max, usage);
+            run(s, a);
+          }};
+}
+
+engine::Vec2 Pixel(const Args& a, size_t at) {
+  return {ParseNumber(a[at]), ParseNumber(a[at + 1])};
+}
+
+int FrameCount(const std::string& word) {
+  return static_cast<int>(ParseInteger(word, 0, 60 * 60 * 60 * 24));
+}
+
+void Screenshot(ScriptSession& s, const std::string& file) {
+  auto* image = dynamic_cast<engine::OffscreenBackend*>(&s.app().services().renderer->backend());
+  if (!image) throw ScriptError("this run draws nothing");
+  if (!image->SavePng(file)) throw ScriptError("cannot write " + file);
+}
+
+engine::Json Dump(const ScriptRegistry& registry, ScriptSession& s) {
+  s.app();  // a dump shows a running game, so the first one starts it
+  return registry.Dump(s);
+}
+
+void AddTimeAndInput(ScriptRegistry& r) {
+  r.AddCommand(
+      Command("seed N", 1, 1, [](ScriptSession& s, const Args& a) { s.SetSeed(ParseSeed(a[0])); }));
+  r.AddCommand(Command("clock YYYY-MM-DDTHH:MM:SS", 1, 1,
+                       [](ScriptSession& s, const Args& a) { s.SetClock(a[0]); }));
+  r.AddCommand(Command("frames N", 1, 1,
+                       [](ScriptSession& s, const Args& a) { s.Frames(FrameCount(a[0])); }));
+  r.AddCommand(Command("wait SECONDS", 1, 1, [](ScriptSession& s, const Args& a) {
+    const float seconds = ParseNumber(a[0]);
+    if (seconds < 0 || seconds > 86400) throw ScriptError("wait takes 0 to 86400 seconds");
+    s.Frames(static_cast<int>(std::ceil(static_cast<double>(seconds) * 60.0 - 1e-9)));
+  }));
+  r.AddCommand(
+      Command("tap X Y", 2, 2, [](ScriptSession& s, const Args& a) { s.Tap(Pixel(a, 0)); }));
+  r.AddCommand(Command("drag X1 Y1 X2 Y2 [FRAMES]", 4, 5, [](ScriptSession& s, const Args& a) {
+    const int frames = a.size() == 5 ? static_cast<int>(ParseInteger(a[4], 1, 36000)) : 30;
+    s.Drag(Pixel(a, 0), Pixel(a, 2), frames);
+  }));
+  r.AddCommand(Command("pinch DELTA", 1, 1,
+                       [](ScriptSession& s, const Args& a) { s.Pinch(ParseNumber(a[0])); }));
+  r.AddCommand(Command("wheel STEPS", 1, 1,
+                       [](ScriptSession& s, const Args& a) { s.Wheel(ParseNumber(a[0])); }));
+  r.AddCommand(Command("key NAME", 1, 1, [](ScriptSession& s, const Args& a) { s.Key(a[0]); }));
+  r.AddCommand(Command("press NAME", 1, 1, [](ScriptSession& s, const Args& a) {
+    std::function<void()> command;
+    switch (s.app().commands().Find(a[0], &command)) {
+      case ButtonCommands::Lookup::Found:
+        command();
+        return;
+      case ButtonCommands::Lookup::Unknown:
+        throw ScriptError("no button command named '" + a[0] + "'");
+      case ButtonCommands::Lookup::Ambiguous:
+        throw ScriptError("'" + a[0] + "' is offered by several classes; write Class." + a[0]);
+    }
+  }));
+}
+
+void AddLifecycle(ScriptRegistry& r) {
+  r.AddCommand(
+      Command("pause", 0, 0, [](ScriptSession& s, const Args&) { s.app().runtime().Pause(); }));
+  r.AddCommand(
+      Command("resume", 0, 0, [](ScriptSession& s, const Args&) { s.app().runtime().Resume(); }));
+  r.AddCommand(Command("quit", 0, 0, [](ScriptSession& s, const Args&) { s.Quit(); }));
+  r.AddCommand(Command("relaunch", 0, 0, [](ScriptSession& s, const Args&) { s.Relaunch(); }));
+  r.AddCommand(Command("kill", 0, 0, [](ScriptSession& s, const Args&) { s.Kill(); }));
+  r.AddCommand(Command("pref KEY VALUE", 2, 1000, [](ScriptSession& s, const Args& a) {
+    std::string value;
+    for (size_t i = 1; i < a.size(); ++i) value += (i > 1 ? " " : "") + a[i];
+    s.app().services().store->Set(a[0], value);
+  }));
+}
+
+void AddState(ScriptRegistry& r) {
+  // Both read every registered field, through the registry the session is running.
+  r.AddCommand(Command("dump", 0, 0, [](ScriptSession& s, const Args&) {
+    s.out() << Dump(s.registry(), s).Dump() << '\n' << std::flush;
+    s.TakeLog();
+  }));
+  r.AddCommand(Command("expect FIELD CHECK", 2, 1000, [](ScriptSession& s, const Args& a) {
+    CheckExpectation(Dump(s.registry(), s), a);
+  }));
+  r.AddCommand(Command("screenshot FILE", 1, 1,
+                       [](ScriptSession& s, const Args& a) { Screenshot(s, a[0]); }));
+  r.AddDumpField("frame",
+                 [](ScriptSession& s) { return engine::Json(static_cast<int64_t>(s.frame())); });
+  r.AddDumpField("time", [](ScriptSession& s) { return engine::Json(s.time()); });
+  r.AddDumpField("seed", [](ScriptSession& s) {
+    // As text: a seed may lie beyond what a JSON reader keeps exactly as a number.
+    return engine::Json(std::to_string(s.seed()));
+  });
+  r.AddDumpField("log", [](ScriptSession& s) {
+    engine::Json lines = engine::Json::MakeArray();
+    for (std::string& line : s.PeekLog()) lines.Push(std::move(line));
+    return lines;
+  });
+  r.AddDumpField("prefs", [](ScriptSession& s) {
+    engine::Json prefs = engine::Json::MakeObject();
+    for (auto& [key, value] : s.app().services().store->All()) prefs.Set(key, value);
+    return prefs;
+  });
+}
+
+}  // namespace
+
+void RegisterGenericCommands(ScriptRegistry& r) {
+  AddTimeAndInput(r);
+  AddLifecycle(r);
+  AddState(r);
+}
+
+}  // namespace game::automation
