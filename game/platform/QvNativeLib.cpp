@@ -1,0 +1,69 @@
+#include "game/platform/QvNativeLib.h"
+
+#include <exception>
+
+#include "engine/core/Random.h"
+#include "engine/store/PrefsStore.h"
+#include "game/scene/App.h"
+#include "game/scene/Globals.h"
+
+namespace game {
+namespace {
+
+// A failing service counts as one that gave nothing.
+std::string Ask(const std::function<std::string()>& service, const char* what) {
+  if (!service) return {};
+  try {
+    return service();
+  } catch (const std::exception& e) {
+    Globals::Log(std::string(what) + " failed: " + e.what());
+    return {};
+  }
+}
+
+}  // namespace
+
+std::string QvNativeLib::UsableIdentifier(std::string_view id) {
+  std::string out;
+  for (char c : id) {
+    if (c != '-') out += c;
+  }
+  for (char c : out) {
+    if (c != out.front()) return out;
+  }
+  return {};
+}
+
+bool QvNativeLib::IsCustomAdId(std::string_view id) {
+  if (id.size() != kCustomAdIdLength) return false;
+  for (char c : id) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+std::string QvNativeLib::CreateCustomAdId(engine::PrefsStore& store, engine::Random& random) {
+  if (auto stored = store.Get(kCustomAdIdKey); stored && IsCustomAdId(*stored)) return *stored;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string id;
+  for (size_t i = 0; i < kCustomAdIdLength; ++i) id += kHex[random.Range(0, 15)];
+  store.Set(kCustomAdIdKey, id);
+  // The id names this installation from now on; it must survive a crash right after.
+  store.Flush();
+  return id;
+}
+
+std::string QvNativeLib::GetAdvertisingID(engine::PrefsStore& store, engine::Random& random) const {
+  std::string id = Ask(advertisingIdService, "advertising identifier");
+  if (id.empty()) id = Ask(androidIdSetting, "android_id");
+  std::string usable = UsableIdentifier(id);
+  if (usable.empty()) usable = CreateCustomAdId(store, random);
+  return usable;
+}
+
+std::string QvNativeLib::GetAdvertisingID() const {
+  engine::Services& s = App::Current()->services();
+  return GetAdvertisingID(*s.store, s.random);
+}
+
+}  // namespace game
