@@ -30,7 +30,8 @@ engine::Backends Merge(engine::Backends made, engine::Backends over, uint64_t* s
 }  // namespace
 
 App::App(RunOptions options, engine::Backends overrides)
-    : options_(std::move(options)), runtime_(Merge(MakeBackends(options_), std::move(overrides))) {
+    : options_(std::move(options)),
+      runtime_(Merge(MakeBackends(options_), std::move(overrides), &seed_)) {
   assert(!g_current && "one App at a time");
   g_current = this;
   globals_ = std::make_unique<Globals>();
