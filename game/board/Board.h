@@ -1,0 +1,204 @@
+#pragma once
+// The board on the table (`TheBoard` of the main scene): it owns the tiles of the current
+// board, their grid and the undo list, and plays the board from its layout to its finish.
+// The rules (free tiles, moves, hint, dealing and its fall-backs, formulas) are plain
+// functions over the board's `model`; this component keeps one pooled tile node per model
+// tile, mirrors states as colours, animates flights, runs the clock and saves the board in
+// progress. Screens around it are reached through `BoardHost`.
+//
+// Decisions that are not obvious:
+// - A new board is dealt on a model of its own before the table is touched. A layout that
+//   breaks the grid's limits, or a deal whose every fall-back failed, leaves the table (and
+//   the board on it) exactly as it was and writes the reason to the log.
+// - A forced re-deal of the board in play (stuck beyond repair) that fails for good clears
+//   the table to NONE rather than leaving tiles without faces in play.
+// - A saved board is checked whole before anything is built; a save that fails the check
+//   leaves an empty table (state NONE) instead of half a board.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/SpriteCollection.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Routine.h"
+#include "game/board/BoardHost.h"
+#include "game/board/Tile.h"
+#include "game/board/rules/BoardModel.h"
+#include "game/board/rules/Dealer.h"
+#include "game/content/Tileset.h"
+#include "game/persistence/SaveOwner.h"
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+class Board : public engine::Component, public SaveOwner {
+ public:
+  using TILE_STATE = rules::TILE_STATE;
+  enum class BOARD_STATE : int32_t { NONE = 0, PLAYING = 1, COMPLETED = 2 };
+  enum class LIST_TYPE : int32_t { ALL = 1, FINISHED = 2, UNFINISHED = 3 };
+
+  static constexpr int32_t NUM_LAYERS = rules::NUM_LAYERS;
+  static constexpr int32_t NUM_ROWS = rules::NUM_ROWS;
+  static constexpr int32_t NUM_COLUMNS = rules::NUM_COLUMNS;
+  static constexpr std::string_view NEWLINE = rules::NEWLINE;
+  static constexpr float MATCH_TIME_PHASE1 = 0.7f;
+  static constexpr float MATCH_TIME_PHASE2 = 0.6f;
+  static constexpr float MATCH_TIME_QUICK = 0.4f;
+  static constexpr float MATCH_FLY_Z = -1;
+  static constexpr float MATCH_PARTICLE_Z = -3.75f;
+  static constexpr float UNDO_TILE_OFFSET = 16;
+  static constexpr float UNDO_FLY_Z = -4.6f;
+  // Pool templates of "PoolMain".
+  static constexpr const char* TileTemplate = "Tile";
+  static constexpr const char* ParticleMatchTemplate = "ParticleMatch";
+  static constexpr const char* TUTORIAL_BOARD = "standard/tutorial";
+
+  // The board of the current App's main scene, or null.
+  static Board* Current();
+
+  // The screens around the board; a do-nothing host until the main scene sets its own.
+  BoardHost* host = nullptr;
+
+  // Tiles --------------------------------------------------------------------------------
+  rules::BoardModel model;   // BoardList, BoardTiles, MatchableList and the counts
+  std::vector<Tile*> tiles;  // model index -> tile on the table (null once dropped)
+  std::vector<Tile*> SpawnedList;
+  Tile* SelectedTile = nullptr;
+  std::vector<std::unique_ptr<UndoMatch>> UndoList;
+  std::vector<std::unique_ptr<TilePairAnimation>> ListAnimationTileMatch;
+  std::vector<std::unique_ptr<TilePairAnimation>> ListAnimationTileUndo;
+
+  // Scene nodes (`TransformBackground` is the main scene's; may stay null).
+  engine::Node* TransformTiles = nullptr;
+  engine::Node* TransformUndoList = nullptr;
+  engine::Node* TransformBackground = nullptr;
+
+  // The tile set in use and its art.
+  Tileset TheTileset;
+  std::shared_ptr<const engine::SpriteCollection> TilesetSprites;
+  std::shared_ptr<const engine::SpriteCollection> SpriteCollectionDataMain;
+
+  // Play ---------------------------------------------------------------------------------
+  BOARD_STATE BoardState = BOARD_STATE::NONE;
+  std::string BoardFile;  // the layout on the table (for its reload); empty when none
+  bool StartedTime = false;
+  float BoardTime = 0;
+  int32_t LastSetTime = 0;
+  int32_t StarTime = -1;
+  bool HasUsedHint = false, HasUsedShuffle = false;
+  int32_t NumHintsUsed = 0, NumShufflesUsed = 0;
+  bool isGenerating = false, failedGenerating = false;
+  bool hitSound = false;
+  float MaxZoomOut = 1, OriginalBoardScale = 0, OriginalBackgroundScale = 0;
+  bool ResetScale = false;
+  engine::Rect BoardSize;
+  // The last deal's pairs in dealing order (model indices): taking them in this order clears
+  // the board. Scripts and tests play a board through them.
+  std::vector<rules::DealtPair> DealtPairs;
+
+  // Counts of the model, by their names.
+  int32_t NumTilesInBoard() const { return model.NumTilesInBoard; }
+  int32_t NumTilesLeft() const { return model.NumTilesLeft; }
+  int32_t NumMatches() const { return model.NumMatches; }
+  // The tile at a cell, or null.
+  Tile* TileAt(int32_t layer, int32_t row, int32_t column) const;
+  Tile* TileOf(int32_t index) const;
+
+  void Awake() override;
+  void Update(float dt) override;
+  void OnDestroy() override;
+
+  // Tile set (BoardTiles.cpp) ------------------------------------------------------------
+  // Takes a tile set's geometry and art and re-applies it to the board in play.
+  void ApplyTileset(const Tileset& tileset, std::shared_ptr<const engine::SpriteCollection> art);
+  void SetTileset();
+  void UpdateTilesetStates();
+
+  // Layout and grid (BoardTiles.cpp) -------------------------------------------------------
+  // Reads "boards/" + fileName and checks it against the grid's limits; false, with the
+  // reasons in the log, when it breaks them. The table is not touched.
+  bool LoadBoard(const std::string& fileName, rules::Layout& layout);
+  void ClearBoard();
+  void ClearSpawnedItems();
+
+  // Rules (BoardRules.cpp) -------------------------------------------------------------------
+  void UpdateBoard();
+  void CheckTileLocks();
+  void CheckMatchesLeft();
+  void SetMatchesLeftText();
+  void Hint();
+  void ResetTileStates(TILE_STATE theState);
+
+  // Dealing (BoardDeal.cpp) -------------------------------------------------------------------
+  engine::Routine GenerateBoard(bool screenshot);
+  bool Shuffle(bool force);
+  bool ResetUnsolvableTiles(const std::vector<Tile*>& tilesLeft);
+  void FinishedGenerating();
+  void MessageBoxBackgroundChangeReply(bool confirmed);
+
+  // Play (BoardPlay.cpp, BoardMatch.cpp) ----------------------------------------------------
+  // Starts a fresh board from its layout; false when the table stays as it was.
+  bool CreateBoard(const std::string& board, bool screenshot);
+  void StartBoard(bool screenshot);
+  void CleanGame();
+  void RestartBoard();
+  // A tap at a world point of the game camera. Ignored while pairs fly back.
+  void TapAtWorld(engine::Vec2 worldPoint);
+  // A tap at a screen pixel, converted by the game camera.
+  void TapAtScreen(engine::Vec2 pixel);
+  void CheckTileHitColliders(engine::Vec2 position);
+  // The screen pixel of the centre of a tile's hit box.
+  engine::Vec2 TileHitCenterPixel(const Tile& tile) const;
+  void UnselectSelectedTile();
+  void PlayTileHitSound();
+  void CreateMatch(Tile* a, Tile* b);
+  engine::Routine CreateParticleMatch(engine::Vec3 pos);
+  void PlaySoundTileMatch2();
+  void TweenCompletedTileMatch();
+  void StopAllTileMatchAnimations();
+  void UndoTo(UndoMatch* toUndoMatch, bool removeTutorial);
+  void TweenCompletedTileUndo();
+  void UpdatePlaying(float dt);
+  void SetTimeText();
+  bool IsShowingRightPanel() const;
+  int32_t CalculateStarTime() const;
+  void FinishedBoard();
+  void AutoSaveBoard();
+  void Show();
+  void Hide();
+
+  // Saved board in progress (BoardSave.cpp) --------------------------------------------------
+  void Save() override;
+  void Load(QuorvinSave::SaveType saveType) override;
+  void ShowLoadedBoard();
+
+ private:
+  BoardHost& Host() const;
+  bool QuickMatch() const;
+  Tile* SpawnTile(int32_t index);
+  void SyncTilesToModel(bool screenshot);
+  void RegisterPoolTemplates();
+  void RegisterCommands();
+  // Puts a dealt model on the table (the deal that `CreateBoard` ran on its own model).
+  void PutOnTable(rules::BoardModel dealt, const std::string& fileName);
+  void FinishDeal(const rules::DealResult& result, bool screenshot);
+  void DealFailedForGood(const std::string& errorReport);
+  void BeginMatchFlight(TilePairAnimation& anim, Tile* a, Tile* b);
+  void ReleaseSparkles(bool all);
+
+  // Finished flights wait here until the frame after: their sequences are still on the call
+  // stack when they report the end.
+  std::vector<std::unique_ptr<TilePairAnimation>> graveyard_;
+  std::vector<TILE_STATE> statesBefore_;
+  std::vector<int32_t> openScratch_;
+  uint64_t startGeneration_ = 0;
+  std::vector<engine::NodeRef> sparkles_;
+  BoardHost defaultHost_;
+};
+
+}  // namespace game

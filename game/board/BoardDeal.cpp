@@ -1,0 +1,141 @@
+// Dealing, the shuffle and the row layout of the board in play, with the fall-backs of a
+// deal that runs out of draws.
+#include <algorithm>
+
+#include "engine/runtime/Services.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/ObjectPool.h"
+#include "game/board/Board.h"
+#include "game/board/rules/Dealer.h"
+#include "game/scene/App.h"
+#include "game/scene/Globals.h"
+#include "game/settings/Options.h"
+
+namespace game {
+
+engine::Routine Board::GenerateBoard(bool screenshot) {
+  isGenerating = true;
+  rules::DealContext context;
+  context.failedGenerating = failedGenerating;
+  context.boardFile = BoardFile;
+  context.tileset = Host().TilesetOption();
+  // No layout here: a reload replaces the tiles on the table, which is CreateBoard's work.
+  rules::DealResult result =
+      rules::DealBoard(model, context, TheTileset.NumTiles, services().random);
+  if (result.playable) {
+    // A deal saved by the row layout counts as the forced shuffle that re-deals the row.
+    if (result.fallback == rules::DealFallback::RowLayout) NumShufflesUsed += 1;
+    FinishDeal(result, screenshot);
+  } else {
+    for (const std::string& line : result.log) Globals::Log(line);
+    const std::optional<BoardRecord> record = Host().CurrentBoardData();
+    if (!failedGenerating && record) {
+      failedGenerating = true;
+      // A reload that fails has reported the error itself.
+      if (!CreateBoard(record->BoardFile, false)) DealFailedForGood(std::string());
+    } else {
+      DealFailedForGood(record ? rules::UnsolvableErrorText(record->BoardFile, context.tileset)
+                               : std::string());
+    }
+  }
+  co_await engine::NextFrame{};
+}
+
+void Board::FinishDeal(const rules::DealResult& result, bool screenshot) {
+  DealtPairs = result.pairs;
+  SyncTilesToModel(screenshot);
+  ResetTileStates(TILE_STATE::OPEN);
+  UpdateBoard();
+  StartBoard(screenshot);
+  failedGenerating = false;
+  for (const std::string& line : result.log) Globals::Log(line);
+  if (result.fallback == rules::DealFallback::RowLayout) {
+    Host().ShowPopupMessage("message unsolvable", "slider-thumb");
+  }
+}
+
+void Board::DealFailedForGood(const std::string& errorReport) {
+  // Tiles without faces can never be matched: no such board stays in play.
+  if (!errorReport.empty()) Host().CrashLog(errorReport);
+  Globals::Log("Board could not be dealt, the table is cleared: " + BoardFile);
+  ClearBoard();
+  Host().UpdateUndoList();
+  BoardFile.clear();
+  BoardState = BOARD_STATE::NONE;
+  isGenerating = false;
+  failedGenerating = false;
+}
+
+bool Board::ResetUnsolvableTiles(const std::vector<Tile*>& tilesLeft) {
+  std::vector<int32_t> indices;
+  indices.reserve(tilesLeft.size());
+  for (Tile* t : tilesLeft) indices.push_back(t->index);
+  if (!rules::ResetUnsolvableTiles(model, indices)) {
+    Globals::Log("ResetUnsolvableTiles failed.");
+    return false;
+  }
+  for (Tile* t : tilesLeft) t->CalculateOriginalPosition();
+  return true;
+}
+
+bool Board::Shuffle(bool force) {
+  if (model.BoardList.empty()) return false;
+  if (!force &&
+      (isGenerating || !ListAnimationTileUndo.empty() || !ListAnimationTileMatch.empty())) {
+    return false;
+  }
+  UnselectSelectedTile();
+  // A forced shuffle can come while the last pair still flies: land it first, so that no
+  // tile goes back to the pool with a sequence still moving it.
+  StopAllTileMatchAnimations();
+  std::vector<rules::TilePair> pairs;
+  pairs.reserve(UndoList.size());
+  engine::ObjectPool& pool = App::Current()->pool();
+  for (auto record = UndoList.rbegin(); record != UndoList.rend(); ++record) {
+    UndoMatch& r = **record;
+    pairs.insert(pairs.begin(), {r.TileA ? r.TileA->index : rules::NO_TILE,
+                                 r.TileB ? r.TileB->index : rules::NO_TILE});
+    if (!r.TileA || !r.TileB) continue;
+    for (Tile* t : {r.TileA, r.TileB}) {
+      services().tweens->StopAll(&t->node());
+      t->CleanupTweenShake();
+      t->CleanupTweenHint();
+      t->UndoMatch = nullptr;
+      tiles[static_cast<size_t>(t->index)] = nullptr;
+      SpawnedList.erase(std::remove(SpawnedList.begin(), SpawnedList.end(), t), SpawnedList.end());
+      t->OriginalPosition = {};
+      t->board = nullptr;
+      t->index = rules::NO_TILE;
+      pool.Despawn(&t->node());
+    }
+    r.TileA = r.TileB = nullptr;
+  }
+  rules::DropMatchedTiles(model, pairs);
+  UndoList.clear();
+  Host().UpdateUndoList();
+  ResetScale = true;
+  StopAllRoutines();
+  StartRoutine(GenerateBoard(false));
+  if (!force) HasUsedShuffle = true;
+  NumShufflesUsed += 1;
+  return true;
+}
+
+void Board::FinishedGenerating() {
+  isGenerating = false;
+  const auto& options = Globals::Get().options;
+  if (!options) return;
+  if (!options->HasChangedBackgroundTileset && !options->ShownReminderChangeBackground &&
+      Host().NumCompletedBoards() > 3) {
+    options->ShownReminderChangeBackground = true;
+    Host().ShowMessageBoxYesNo("MESSAGE REMINDER BACKGROUND", "Yes", "No", [this](bool confirmed) {
+      MessageBoxBackgroundChangeReply(confirmed);
+    });
+  }
+}
+
+void Board::MessageBoxBackgroundChangeReply(bool confirmed) {
+  if (confirmed) Host().OpenOptionsScreen();
+}
+
+}  // namespace game

@@ -1,0 +1,151 @@
+// The board in progress in the save store under the "s.s." keys: written at every save
+// with the board, rebuilt once per run when the first tile set is on screen.
+#include "engine/scene/Node.h"
+#include "engine/scene/ObjectPool.h"
+#include "game/board/Board.h"
+#include "game/board/BoardSaveFormat.h"
+#include "game/persistence/QuorvinSave.h"
+#include "game/scene/App.h"
+#include "game/scene/Globals.h"
+
+namespace game {
+
+namespace {
+using SaveType = QuorvinSave::SaveType;
+using OverwriteWith = QuorvinSave::OverwriteWith;
+constexpr float kOutOfSight = 5000;
+}  // namespace
+
+void Board::Save() {
+  QuorvinSave::SetBool("s.s.state", BoardState == BOARD_STATE::PLAYING);
+  if (BoardState != BOARD_STATE::PLAYING) return;
+  if (const std::optional<BoardRecord> record = Host().CurrentBoardData()) {
+    QuorvinSave::SetString("s.s.board", record->BoardFile);
+  }
+  QuorvinSave::SetFloat("s.s.time", BoardTime);
+  QuorvinSave::SetBool("s.s.usedhint", HasUsedHint);
+  QuorvinSave::SetBool("s.s.usedshuffle", HasUsedShuffle);
+  QuorvinSave::SetInt("s.s.startime", StarTime);
+  QuorvinSave::SetInt("s.s.numshufflesused", NumShufflesUsed);
+  QuorvinSave::SetInt("s.s.numhintsused", NumHintsUsed);
+  QuorvinSave::SetFloat("s.s.boardscale", OriginalBoardScale);
+  QuorvinSave::SetFloat("s.s.backgroundscale", OriginalBackgroundScale);
+  UnselectSelectedTile();
+  std::vector<bool> flyingBack(model.tiles.size(), false);
+  for (const auto& anim : ListAnimationTileUndo) {
+    for (Tile* t : {anim->TileA, anim->TileB}) {
+      if (t && t->board == this) flyingBack[static_cast<size_t>(t->index)] = true;
+    }
+  }
+  std::vector<boardsave::SavedTile> saved;
+  saved.reserve(model.BoardList.size());
+  for (int32_t index : model.BoardList) {
+    if (!TileOf(index)) continue;
+    const rules::TileData& d = model.tile(index);
+    // A pair on its way back is back on the board as far as the save is concerned.
+    const TILE_STATE state = flyingBack[static_cast<size_t>(index)] ? TILE_STATE::OPEN : d.State;
+    saved.push_back(
+        {d.OriginalLayer, d.OriginalRow, d.OriginalColumn, d.TileType, d.TileType, state});
+  }
+  QuorvinSave::SetString("s.s.tiles", boardsave::FormatTiles(saved));
+  std::vector<boardsave::SavedUndo> undos;
+  undos.reserve(UndoList.size());
+  for (const auto& record : UndoList) {
+    if (!record || !record->TileA || !record->TileB) continue;
+    const rules::TileData& a = record->TileA->data();
+    const rules::TileData& b = record->TileB->data();
+    undos.push_back({{a.OriginalLayer, a.OriginalRow, a.OriginalColumn},
+                     {b.OriginalLayer, b.OriginalRow, b.OriginalColumn}});
+  }
+  QuorvinSave::SetString("s.s.undos", boardsave::FormatUndos(undos));
+}
+
+void Board::Load(QuorvinSave::SaveType saveType) {
+  if (saveType != SaveType::Local) return;
+  if (!QuorvinSave::GetBool("s.s.state", false, SaveType::Local, OverwriteWith::Highest)) return;
+  const std::string file = QuorvinSave::GetString("s.s.board", "", SaveType::Local);
+  if (file == TUTORIAL_BOARD) return;
+  // The whole save is checked before the table changes: half a board is never built.
+  const boardsave::RestorePlan plan = boardsave::PlanRestore(
+      QuorvinSave::GetString("s.s.tiles", "", SaveType::Local),
+      QuorvinSave::GetString("s.s.undos", "", SaveType::Local), TheTileset.NumTiles);
+  if (!plan.ok) {
+    Globals::Log("Saved board not restored (" + plan.error + "): " + file);
+    return;
+  }
+  StopAllRoutines();
+  ReleaseSparkles(true);
+  BoardState = BOARD_STATE::PLAYING;
+  ClearBoard();
+  StartedTime = false;
+  BoardTime = QuorvinSave::GetFloat("s.s.time", 0, SaveType::Local, OverwriteWith::Lowest);
+  LastSetTime = static_cast<int32_t>(BoardTime);
+  SetTimeText();
+  HasUsedHint =
+      QuorvinSave::GetBool("s.s.usedhint", false, SaveType::Local, OverwriteWith::Highest);
+  HasUsedShuffle =
+      QuorvinSave::GetBool("s.s.usedshuffle", false, SaveType::Local, OverwriteWith::Highest);
+  StarTime = QuorvinSave::GetInt("s.s.startime", -1, SaveType::Local, OverwriteWith::Highest);
+  NumShufflesUsed =
+      QuorvinSave::GetInt("s.s.numshufflesused", 0, SaveType::Local, OverwriteWith::Highest);
+  NumHintsUsed =
+      QuorvinSave::GetInt("s.s.numhintsused", 0, SaveType::Local, OverwriteWith::Highest);
+  OriginalBoardScale = QuorvinSave::GetFloat("s.s.boardscale", OriginalBoardScale, SaveType::Local,
+                                             OverwriteWith::CurrentSavetype);
+  OriginalBackgroundScale = QuorvinSave::GetFloat("s.s.backgroundscale", OriginalBackgroundScale,
+                                                  SaveType::Local, OverwriteWith::CurrentSavetype);
+  Host().SetCurrentBoard(file);
+  BoardFile = file;
+  isGenerating = false;
+  failedGenerating = false;
+
+  model.tiles.reserve(plan.tiles.size());
+  tiles.reserve(plan.tiles.size());
+  for (const boardsave::SavedTile& saved : plan.tiles) {
+    const auto index = static_cast<int32_t>(model.tiles.size());
+    model.tiles.emplace_back();
+    tiles.push_back(nullptr);
+    model.PlaceTile(index, saved.Layer, saved.Row, saved.Column);
+    Tile* t = SpawnTile(index);
+    if (!t) continue;
+    model.BoardList.push_back(index);
+    model.NumTilesInBoard += 1;
+    t->data().TileType = saved.TileType;
+    t->data().OriginalTileType = saved.OriginalTileType;
+    t->SetupSprite(false);
+    t->SetState(saved.State);
+  }
+  model.NumTilesLeft = model.NumTilesInBoard;
+  for (const auto& [a, b] : plan.undos) {
+    auto record = std::make_unique<UndoMatch>();
+    record->TileA = TileOf(static_cast<int32_t>(a));
+    record->TileB = TileOf(static_cast<int32_t>(b));
+    record->IsFlying = false;
+    record->TimeMatched = -1;
+    record->TileA->UndoMatch = record->TileB->UndoMatch = record.get();
+    UndoList.push_back(std::move(record));
+    model.NumTilesLeft -= 2;
+    // Landed in the strip's top slot, as a finished flight leaves a pair; the strip's own
+    // layout places it from there.
+    for (size_t k : {a, b}) {
+      Tile* t = TileOf(static_cast<int32_t>(k));
+      const float side = k == a ? -1.0f : 1.0f;
+      t->node().SetParent(TransformUndoList);
+      t->node().localPosition = {side * UNDO_TILE_OFFSET, 0, MATCH_FLY_Z};
+      t->node().localScale = {TheTileset.UndoScale, TheTileset.UndoScale, 1};
+    }
+  }
+  UpdateBoard();
+  TransformTiles->localPosition.y = kOutOfSight;
+  if (Host().HasRunLateStartStartup()) ShowLoadedBoard();
+}
+
+void Board::ShowLoadedBoard() {
+  StartBoard(false);
+  OriginalBoardScale = QuorvinSave::GetFloat("s.s.boardscale", OriginalBoardScale, SaveType::Local,
+                                             OverwriteWith::CurrentSavetype);
+  OriginalBackgroundScale = QuorvinSave::GetFloat("s.s.backgroundscale", OriginalBackgroundScale,
+                                                  SaveType::Local, OverwriteWith::CurrentSavetype);
+}
+
+}  // namespace game
