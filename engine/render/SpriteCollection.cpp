@@ -56,8 +56,9 @@ bool ParseFrame(const std::string& name, const Json& j, int iw, int ih, SpriteFr
     f.pivot = {static_cast<float>(std::clamp(pivot[0], -16.0, 16.0)),
                static_cast<float>(std::clamp(pivot[1], -16.0, 16.0))};
   }
+  // Nine-slice borders (left, top, right, bottom); the art tools write them as "slice".
   double b[4];
-  if (ReadNumbers(j, "border", b, 4)) {
+  if (ReadNumbers(j, "border", b, 4) || ReadNumbers(j, "slice", b, 4)) {
     auto px = [](double v, int limit) {
       return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
     };

@@ -29,12 +29,13 @@ TEST(SpriteCollectionTest, DescriptionGivesFramesPivotsAndBorders) {
   ASSERT_TRUE(ParseFrameSheet(R"({"pixelsPerUnit": 200, "frames": {
       "button": {"x": 2, "y": 4, "w": 30, "h": 20, "pivot": [0, 1], "border": [5, 6, 7, 8]},
       "plain": {"x": 0, "y": 0, "w": 64, "h": 64},
+      "panel": {"x": 0, "y": 30, "w": 24, "h": 24, "slice": [12, 11, 10, 9]},
       "outside": {"x": 60, "y": 0, "w": 10, "h": 10},
       "huge border": {"x": 0, "y": 0, "w": 10, "h": 10, "border": [9, 9, 9, 9]}}})",
                               64, 64, sheet, &error))
       << error;
   EXPECT_FLOAT_EQ(sheet.pixelsPerUnit, 200);
-  ASSERT_EQ(sheet.frames.size(), 3u);  // "outside" is skipped
+  ASSERT_EQ(sheet.frames.size(), 4u);  // "outside" is skipped
   std::map<std::string, SpriteFrame> by_name;
   for (auto& f : sheet.frames) by_name[f.name] = f;
   const SpriteFrame& b = by_name["button"];
@@ -44,6 +45,9 @@ TEST(SpriteCollectionTest, DescriptionGivesFramesPivotsAndBorders) {
   EXPECT_EQ(b.borderBottom, 8);
   EXPECT_EQ(by_name["plain"].pivot, (Vec2{0.5f, 0.5f}));
   EXPECT_FALSE(by_name["plain"].HasBorder());
+  // The art tools' name for the borders reads the same way.
+  EXPECT_EQ(by_name["panel"].borderLeft, 12);
+  EXPECT_EQ(by_name["panel"].borderBottom, 9);
   // Borders never add up to more than the frame.
   const SpriteFrame& h = by_name["huge border"];
   EXPECT_LE(h.borderLeft + h.borderRight, 10);
