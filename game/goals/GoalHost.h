@@ -1,0 +1,51 @@
+#pragma once
+// What the goals ask of the rest of the game: the popup that announces a reached goal and the
+// star display that pays its reward, the platform's game service and analytics, the local
+// notifications of the platform bridge, and the count of three-star boards. The goal manager
+// decides everything; the host only shows and forwards. Every call has a harmless default.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace game {
+
+class Goal;
+
+// One local notification as the platform bridge schedules it.
+struct LocalNotification {
+  int64_t delaySeconds = 0;
+  std::string title;
+  std::string subtitle;
+  std::string tickerText;
+  bool sound = false;
+  bool vibrate = false;
+  std::string extraData;
+  std::string smallIcon;
+  std::string largeIcon;
+  int32_t requestCode = -1;
+};
+
+class GoalHost {
+ public:
+  virtual ~GoalHost() = default;
+
+  // The main scene is the active scene and its controller exists (popups can be shown). The
+  // default asks the current App.
+  virtual bool IsMainSceneReady() const;
+  // Queues a popup message with `text` and `icon` for `goal`; `onShow` runs when it starts to
+  // show (it pays the goal's stars).
+  virtual void QueueGoalPopup(const std::string& /*text*/, const std::string& /*icon*/,
+                              const Goal& /*goal*/, std::function<void()> /*onShow*/) {}
+  // Adds stars to the player's total through the star display.
+  virtual void AddStars(int32_t /*stars*/) {}
+  // Reports the goal to the game service as 100 % complete; `firstTime` also records the
+  // analytics event "Got Achievement" with the goal's ID.
+  virtual void ReportGoal(const Goal& /*goal*/, bool /*firstTime*/) {}
+  virtual int32_t CountNumAllStarsCompletedBoards() const { return 0; }
+
+  // The platform bridge's local notifications. Schedule returns the notification's id.
+  virtual void CancelLocalNotification(int32_t /*id*/) {}
+  virtual int32_t ScheduleLocalNotification(const LocalNotification& /*n*/) { return -1; }
+};
+
+}  // namespace game

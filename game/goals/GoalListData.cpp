@@ -1,0 +1,44 @@
+#include "game/goals/GoalListData.h"
+
+#include "game/goals/Goal.h"
+#include "game/goals/GoalManager.h"
+#include "game/scene/App.h"
+#include "game/scene/Globals.h"
+#include "game/settings/TextManager.h"
+
+namespace game::goals {
+namespace {
+
+// The text of `id`, or " " when the current texts lack it.
+std::string TextOrBlank(const char* id) {
+  if (!App::Current() || !Globals::Get().textManager) return " ";
+  const TextManager& texts = *Globals::Get().textManager;
+  if (!texts.Find(id)) return " ";
+  return texts.GetText(id);
+}
+
+}  // namespace
+
+bool IsGoalListed(const Goal& g) {
+  return g.GoalAppearValue == -1 || g.GetGoalProgress() >= g.GoalAppearValue;
+}
+
+std::vector<Goal*> ListedGoals(const GoalManager& manager) {
+  std::vector<Goal*> listed;
+  for (const auto& g : manager.ListGoals) {
+    if (IsGoalListed(*g)) listed.push_back(g.get());
+  }
+  return listed;
+}
+
+std::string RewardLabel(const Goal& g) {
+  return TextOrBlank("reward") + std::to_string(g.StarReward);
+}
+
+std::string ProgressLabel(const Goal& g) {
+  if (!g.ShowProgress) return {};
+  return TextOrBlank("progress") + std::to_string(g.GetGoalProgress()) + " / " +
+         std::to_string(g.GoalValue);
+}
+
+}  // namespace game::goals
