@@ -179,38 +179,13 @@ void DumpValue(const Json& j, std::string& out) {
   }
 }
 
-// Nesting depth of the text, counted outside strings, before any parsing: a deep document is
-// refused up front so that neither the parser nor our recursive Dump and destructor can run
-// out of stack on it.
-int MaxDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool in_string = false, escaped = false;
-  for (char c : text) {
-    if (in_string) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        in_string = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 // Builds our value straight from the parser's events, so member order and duplicate keys are
-// exactly as in the text (a later duplicate replaces the earlier one, as Set does).
+// exactly as in the text (a later duplicate replaces the earlier one, as Set does). The parser
+// itself does not recurse; the depth limit keeps our recursive Dump and destructor off deep
+// documents.
 class Builder : public nlohmann::json_sax<nlohmann::json> {
  public:
+  explicit Builder(int max_depth) : max_depth_(max_depth) {}
   bool null() override { return Add(Json()); }
   bool boolean(bool b) override { return Add(Json(b)); }
   bool number_integer(number_integer_t i) override { return Add(Json(static_cast<int64_t>(i))); }
@@ -224,7 +199,8 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   bool string(string_t& s) override { return Add(Json(std::move(s))); }
   bool binary(binary_t&) override { return false; }
   bool start_object(std::size_t) override {
-    stack_.push_back({Json::MakeObject(), {}});
+    if (TooDeep()) return false;
+    stack_.push_back({Json::MakeObject(), {}, {}});
     return true;
   }
   bool key(string_t& k) override {
@@ -233,7 +209,8 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   }
   bool end_object() override { return Close(); }
   bool start_array(std::size_t) override {
-    stack_.push_back({Json::MakeArray(), {}});
+    if (TooDeep()) return false;
+    stack_.push_back({Json::MakeArray(), {}, {}});
     return true;
   }
   bool end_array() override { return Close(); }
@@ -271,12 +248,18 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     }
     return true;
   }
+  bool TooDeep() {
+    if (static_cast<int>(stack_.size()) < max_depth_) return false;
+    error_ = fmt::format("nested deeper than {} levels", max_depth_);
+    return true;
+  }
   bool Close() {
     Json done = std::move(stack_.back().value);
     stack_.pop_back();
     return Add(std::move(done));
   }
 
+  int max_depth_;
   std::vector<Open> stack_;
   std::optional<Json> result_;
   std::string error_;
@@ -292,11 +275,7 @@ std::string Json::Dump() const {
 
 Json::ParseResult Json::Parse(std::string_view text, int max_depth) {
   ParseResult r;
-  if (MaxDepth(text) > max_depth) {
-    r.error = fmt::format("nested deeper than {} levels", max_depth);
-    return r;
-  }
-  Builder b;
+  Builder b(max_depth);
   bool ok = false;
   try {
     ok = nlohmann::json::sax_parse(text, &b);
