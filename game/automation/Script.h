@@ -139,6 +139,7 @@ class ScriptRegistry {
 void RegisterGenericCommands(ScriptRegistry& registry);
 // `board FILE`, `tap-tile L R C` and the board's dump fields; defined with the board.
 void RegisterBoardCommands(ScriptRegistry& registry);
+void RegisterSettingsCommands(ScriptRegistry& registry);
 
 // Every subsystem's commands and fields, in a fixed order.
 ScriptRegistry BuildScriptRegistry();
