@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "game/goals/GoalManager.h"
+#include "game/platform/QuorvinPlatform.h"
 #include "game/scene/Globals.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
@@ -17,6 +19,8 @@ void CreateSharedObjects(Globals& g) {
   ReplacePcBuildText();
   if (!g.options) g.options = std::make_shared<Options>();
   if (!g.onlineOptions) g.onlineOptions = std::make_shared<OnlineOptions>();
+  if (!g.goalManager) g.goalManager = std::make_shared<GoalManager>();
+  QuorvinPlatform::CreateIfMissing(g);
 }
 
 }  // namespace game
