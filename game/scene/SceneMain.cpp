@@ -1,9 +1,12 @@
+// The main scene's life: creation (the save), start, late start, the per-frame step, pause,
+// resume and quit, the shared services, the background and the tile set.
 #include "game/scene/SceneMain.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -11,8 +14,13 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/Texture.h"
 #include "engine/res/Resources.h"
+#include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/audio/MusicPlayer.h"
+#include "game/audio/SoundCore.h"
+#include "game/board/Board.h"
+#include "game/board/BoardArt.h"
 #include "game/persistence/QuorvinSaveManager.h"
 #include "game/persistence/SaveStartup.h"
 #include "game/scene/App.h"
@@ -20,12 +28,17 @@
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextLanguage.h"
+#include "game/ui/GuiAnchor.h"
+#include "game/ui/panels/GameMenuBehaviour.h"
+#include "game/ui/panels/StartupBehaviour.h"
 
 namespace game {
 namespace {
 
 // The background sits far behind everything else the game camera draws.
 constexpr float kBackgroundDepth = 1000;
+// A pause this early in the run has nothing worth saving yet.
+constexpr double kPauseSaveAfter = 5;
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -43,12 +56,17 @@ SceneMain* SceneMain::Instance() {
 void SceneMain::Awake() {
   App& app = *App::Current();
   app.SetSceneMain(this);
-  LoadSave();
   CameraGame = &app.gameCamera();
   CameraToolkit = &app.interfaceCamera();
+  if (auto& options = Globals::Get().options) {
+    options->hooks.loadTileset = [this](const std::string& name) { return LoadTileset(name); };
+  }
+  LoadSave();
   GoBackground = scene().CreateNode("SpriteBackground", &node());
   GoBackground->localPosition = {0, 0, kBackgroundDepth};
   SpriteBackground = GoBackground->AddComponent<engine::Sprite>();
+  RegisterCommands();
+  BuildScene();
 }
 
 void SceneMain::LoadSave() {
@@ -63,15 +81,191 @@ void SceneMain::LoadSave() {
 }
 
 void SceneMain::Start() {
+  Globals& g = Globals::Get();
+  FadeOutOverlay();
   Globals::SetGameResolutionScale(CameraGame, CameraToolkit);
+  SetupPositions();
+  SetupOptions();
+  // The online feed is checked here once it exists.
+  const std::shared_ptr<Options> options = g.options;
+  if (options && options->FirstLaunch) {
+    wasFirstLaunch = true;
+    AnalyticsLogEvent("QuorvinPlatform", std::string(PlatformTypeName(g.platformType)));
+    tutorial.TutorialTouchMessage = true;
+    TheStartupBehaviour->Setup();
+    TheStartupBehaviour->ShowNode();
+    TheStartupBehaviour->ShowTutorialMessage();
+  }
+  ScheduleReminders();
+  if (TransformPanelFps) {
+    TransformPanelFps->Destroy();
+    TransformPanelFps = nullptr;
+  }
+  if (options) {
+    showUpdateMessage = Globals::HasUpdateMessage() && !wasFirstLaunch &&
+                        options->ShownUpdateMessage != Globals::UPDATE_VERSION;
+    options->ShownUpdateMessage = std::string(Globals::UPDATE_VERSION);
+    options->FirstLaunch = false;
+  }
+  if (g.saveManager) g.saveManager->Save(false, false);
+  lateStart_ = StartRoutine(LateStart(true));
+}
+
+void SceneMain::FadeOutOverlay() {
+  if (!SpriteOverlayBlackBackground) return;
+  engine::TweenManager& tweens = *services().tweens;
+  if (TweenFadeoutBlack) tweens.Stop(TweenFadeoutBlack, true);
+  engine::Node& overlay = SpriteOverlayBlackBackground->node();
+  overlay.SetActive(true);
+  overlay.color = engine::Color::Black();
+  auto fade = engine::TweenConfig::ColorTo(engine::Color::Clear()).Delay(0.75f);
+  engine::NodeRef ref = overlay.ref();
+  fade.OnComplete([this, ref] {
+    TweenFadeoutBlack = {};
+    if (engine::Node* n = ref.Get()) n->SetActive(false);
+  });
+  TweenFadeoutBlack = tweens.Start(&overlay, 1.5f, std::move(fade));
+}
+
+void SceneMain::ScheduleReminders() {
+  // Reminders go through the platform's notification bridge; a build without one (the
+  // desktop today) schedules none and keeps the stored identifiers.
+}
+
+engine::Routine SceneMain::LateStart(bool isStartup) {
+  LateStartCode();
+  co_await engine::EndOfFrame{};
+  co_await engine::EndOfFrame{};
+  co_await engine::WaitSeconds{0.1};
+  LateStartCode();
+  for (auto& anchor : Globals::Get().ListGuiAnchor) {
+    GuiAnchor* a = anchor.Get();
+    if (!a) continue;
+    try {
+      a->Setup();
+    } catch (const std::exception& e) {
+      engine::Log::Warn("layout anchor {}: {}", a->node().name(), e.what());
+    }
+  }
+  Globals& g = Globals::Get();
+  if (isStartup) {
+    if (TheBoard && QuorvinSave::GetBool("s.s.state", false, QuorvinSave::SaveType::Local,
+                                         QuorvinSave::OverwriteWith::CurrentSavetype)) {
+      TheBoard->ShowLoadedBoard();
+    }
+    hasRunLateStartStartup = true;
+  } else if (IsBoardPlaying()) {
+    TheBoard->StartBoard(false);
+  }
+  if (g.options && !g.options->askedAdsConsent) {
+    g.options->askedAdsConsent = true;
+    if (wasFirstLaunch && Globals::CanShowPrivacyPolicyMessage()) {
+      engine::Log::Info("the privacy question waits for the message box");
+    }
+  }
+  if (showUpdateMessage) {
+    showUpdateMessage = false;
+    engine::Log::Info("{}", Globals::UPDATE_MESSAGE);
+  }
+}
+
+void SceneMain::LateStartCode() {
+  SetupPositions();
+  SetBackgroundScale();
+  LayoutInterface();
+}
+
+void SceneMain::ResizedWindow() {
+  Globals::SetGameResolutionScale(CameraGame, CameraToolkit);
+  if (lateStart_) StopRoutine(lateStart_);
+  lateStart_ = StartRoutine(LateStart(false));
+  Globals::Log("Resized window.");
+}
+
+void SceneMain::SetupPositions() {
+  if (CameraToolkit) positions.SetupPositions(*CameraToolkit);
+}
+
+void SceneMain::SetupOptions() {
+  const auto& options = Globals::Get().options;
+  if (!options) return;
+  if (TheMusicPlayer) TheMusicPlayer->UpdateVolume();
+  SetCountersVisible(CurrentBarPanel == nullptr);
+  // Only the packaged background exists until downloads do.
   if (!LoadBackground(std::string(Globals::OPTION_DEFAULT_BACKGROUND))) {
     engine::Log::Error("the packaged background could not be loaded");
   }
 }
 
+void SceneMain::Update(float) {
+  for (const engine::WindowEvent& e : services().input->WindowEvents()) {
+    if (e.kind == engine::WindowEvent::Kind::Resized) ResizedWindow();
+  }
+  if (pendingTileset_) ApplyLoadedTileset();
+  UpdateKeys();
+}
+
+void SceneMain::OnPause() {
+  auto manager = Globals::Get().saveManager;
+  if (manager && services().clock.Time() > kPauseSaveAfter) manager->Save(false, true);
+}
+
+void SceneMain::OnResume() {
+  // The accounts client and the feed are asked here once they exist.
+  if (SpriteOverlayBlackBackground) {
+    if (TweenFadeoutBlack) services().tweens->Stop(TweenFadeoutBlack);
+    TweenFadeoutBlack = {};
+    SpriteOverlayBlackBackground->node().SetActive(false);
+  }
+}
+
+void SceneMain::OnQuit() {
+  if (auto manager = Globals::Get().saveManager) manager->Save(false, true);
+}
+
 void SceneMain::OnDestroy() {
   App* app = App::Current();
-  if (app && app->sceneMain() == this) app->SetSceneMain(nullptr);
+  if (!app) return;
+  app->commands().RemoveAll(this);
+  if (tapListener_) services().input->gestures().RemoveListener(tapListener_);
+  if (auto& options = Globals::Get().options) options->hooks.loadTileset = nullptr;
+  if (app->sceneMain() == this) app->SetSceneMain(nullptr);
+}
+
+engine::Routine SceneMain::DelayedAction(std::function<void()> action, DelayedActionType type,
+                                         float seconds) {
+  switch (type) {
+    case DelayedActionType::Seconds:
+      co_await engine::WaitSeconds{seconds};
+      break;
+    case DelayedActionType::EndOfFrame:
+      co_await engine::EndOfFrame{};
+      break;
+    case DelayedActionType::OneFrame:
+      co_await engine::NextFrame{};
+      break;
+    default:
+      break;
+  }
+  if (action) action();
+}
+
+void SceneMain::AnalyticsLogEvent(const std::string& name, const std::string& parameter) {
+  AnalyticsLogEventWithParameters(name, {{"Parameter", parameter}});
+}
+
+void SceneMain::AnalyticsLogEventWithParameters(
+    const std::string& eventName, const std::map<std::string, std::string>& eventParameters) {
+  // The desktop has no analytics service: the event goes to the log.
+  std::string line = eventName;
+  for (const auto& [key, value] : eventParameters) line += " " + key + "=" + value;
+  analyticsLog.push_back(line);
+  Globals::Log("Analytics: " + line);
+}
+
+engine::AudioSource* SceneMain::PlaySoundClip(const std::shared_ptr<engine::AudioClip>& theSound,
+                                              bool loop) {
+  return game::PlaySoundClip(TheSoundCore, theSound, loop);
 }
 
 bool SceneMain::LoadBackground(const std::string& name) {
@@ -112,6 +306,42 @@ void SceneMain::SetBackgroundScale() {
   const float s = BackgroundCoverScale(view.x, view.y, picture.x, picture.y);
   GoBackground->localScale = {s, s, 1};
   GoBackground->localPosition = {CameraGame->position.x, CameraGame->position.y, kBackgroundDepth};
+}
+
+std::string SceneMain::LoadTileset(const std::string& name) {
+  const std::string wanted = Lower(name) == "classic" ? "classic1" : name;
+  Tileset tileset = game::SetTileset(wanted);
+  if (tileset.NumTiles == 0) return "unknown tile set " + wanted;
+  auto art = LoadTilesetSprites(*services().resources, tileset, Globals::Get().Is4x);
+  if (!art) return "tile set " + tileset.ID + " is not packaged";
+  pendingTileset_ = LoadedTileset{std::move(tileset), std::move(art)};
+  return {};
+}
+
+void SceneMain::SetTileset(const std::string& name) {
+  TheTileset = game::SetTileset(name);
+}
+
+void SceneMain::ApplyLoadedTileset() {
+  if (!pendingTileset_) return;
+  LoadedTileset loaded = std::move(*pendingTileset_);
+  pendingTileset_.reset();
+  SetTileset(loaded.tileset.ID);
+  if (TheBoard) TheBoard->ApplyTileset(TheTileset, loaded.art);
+  if (!startupLoadTileset) FirstTilesetOfRun();
+  if (IsGameMenuShowing()) TheGameMenuBehaviour->ButtonClose();
+}
+
+void SceneMain::FirstTilesetOfRun() {
+  startupLoadTileset = true;
+  if (tutorial.TutorialTouchMessage || !TheBoard) return;
+  TheBoard->Load(QuorvinSave::SaveType::Local);
+  if (TheBoard->BoardState != Board::BOARD_STATE::NONE) return;
+  TheStartupBehaviour->Setup();
+  TheStartupBehaviour->ShowNode();
+  TheGameMenuBehaviour->Activate();
+  ShowMenuButton(true);
+  ShowPuzzleMenuButton(false);
 }
 
 void BuildSceneMain(App& app) {

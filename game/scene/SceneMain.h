@@ -1,49 +1,301 @@
 #pragma once
 // The main scene's controller: exactly one while the main scene exists, reached through
-// `Instance`. It holds the scene's cameras and the background picture; the screens, panels
-// and the board join it as the game grows.
+// `Instance`. It builds the scene in code (board, menus, panels, labels, fades), brings the
+// game up in the fixed order of its start and late start, handles the back and menu keys,
+// pause, resume and quit, routes taps (interface buttons first, then the board), and offers
+// the shared services other screens reach it for: delayed actions, analytics, sounds.
+//
+// It is the board's host (BoardHost) and the panels' host (PanelHost): the board and every
+// panel reach the labels, menus and current panels through it.
+//
+// Decisions that are not obvious:
+// - A tile set named by the options is read while the save loads, but applied on the first
+//   frame after the start, as a downloaded set would arrive; the first one of the run then
+//   decides between the saved board and the title panel.
+// - Until the board catalogue is wired in, the "current board" of the restart and next-board
+//   commands is the layout on the table, and the next board of a numbered standard board is
+//   the following number.
+// - A tap reaches the board too when it lands on one of the two menu buttons (the board
+//   closes an open bar on it), but the button's own command is then skipped when that tap
+//   has just closed the button's own bar, so the menu button toggles its bar.
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "engine/time/Routine.h"
+#include "engine/tween/Tweens.h"
+#include "game/board/BoardHost.h"
+#include "game/content/Tileset.h"
+#include "game/ui/ScreenPositions.h"
+#include "game/ui/panels/QuorvinPanel.h"
 
 namespace engine {
+class AudioClip;
+class AudioSource;
 class GameCamera;
 class InterfaceCamera;
 class Node;
+class SlicedSprite;
 class Sprite;
 class SpriteCollection;
+class TextLabel;
+struct Gesture;
 }  // namespace engine
 
 namespace game {
 
 class App;
+class Board;
+class GameMenuBehaviour;
+class MusicPlayer;
+class PuzzleMenuBehaviour;
+class ScreenPanel;
+class SoundCore;
+class StartupBehaviour;
 
-class SceneMain : public engine::Component {
+class SceneMain : public engine::Component, public BoardHost, public PanelHost {
  public:
+  enum class DelayedActionType : int32_t { Seconds = 0, EndOfFrame = 1, OneFrame = 2 };
+
+  // The tutorial's waiting states that the start-up and the menus read. The tutorial itself
+  // (its overlays) comes later; until then closing it clears these.
+  struct TutorialFlags {
+    bool TutorialTouchMessage = false;
+    bool TutorialMatchMessage = false;
+    bool TutorialMenuMessage = false;
+    bool IsActive() const {
+      return TutorialTouchMessage || TutorialMatchMessage || TutorialMenuMessage;
+    }
+  };
+
   // The controller of the current App's main scene, or null before it exists.
   static SceneMain* Instance();
 
+  // Cameras, background, board -------------------------------------------------------------
   engine::GameCamera* CameraGame = nullptr;
   engine::InterfaceCamera* CameraToolkit = nullptr;
   engine::Node* GoBackground = nullptr;
   engine::Sprite* SpriteBackground = nullptr;
+  Board* TheBoard = nullptr;
+  Tileset TheTileset;
+  SoundCore* TheSoundCore = nullptr;
+  MusicPlayer* TheMusicPlayer = nullptr;
+  TutorialFlags tutorial;
 
+  // Panels (the screens that come later are titled placeholders until then) -----------------
+  GameMenuBehaviour* TheGameMenuBehaviour = nullptr;
+  PuzzleMenuBehaviour* ThePuzzleMenuBehaviour = nullptr;
+  StartupBehaviour* TheStartupBehaviour = nullptr;
+  QuorvinPanel* TheBoardGroupList = nullptr;
+  QuorvinPanel* TheBoardList = nullptr;
+  QuorvinPanel* TheDailyScreenBehaviour = nullptr;
+  QuorvinPanel* TheGoalList = nullptr;
+  QuorvinPanel* TheOptionsBehaviour = nullptr;
+  QuorvinPanel* TheQuorvinAccountsBehavior = nullptr;
+  QuorvinPanel* TheHelpBehaviour = nullptr;
+  QuorvinPanel* TheCreditsBehaviour = nullptr;
+
+  // Labels and nodes ---------------------------------------------------------------------
+  engine::TextLabel* TextTime = nullptr;
+  engine::TextLabel* TextTimeShadow = nullptr;
+  engine::TextLabel* TextMatchesLeft = nullptr;
+  engine::TextLabel* TextMatchesLeftShadow = nullptr;
+  engine::TextLabel* TextStars = nullptr;
+  engine::Node* TransformPanelRightBoards = nullptr;
+  engine::Node* TransformPanelRightBoardsGroups = nullptr;
+  engine::Node* TransformPanelRightOptions = nullptr;
+  engine::Node* TransformPanelRightGoals = nullptr;
+  engine::Node* TransformPanelRightCredits = nullptr;
+  engine::Node* TransformPanelRightStartup = nullptr;
+  engine::Node* TransformPanelRightHelp = nullptr;
+  engine::Node* TransformPanelRightDaily = nullptr;
+  engine::Node* TransformPanelRightQuorvinAccounts = nullptr;
+  engine::Node* TransformPanelLeftGameMenu = nullptr;
+  engine::Node* TransformPanelLeftPuzzleMenu = nullptr;
+  engine::Node* TransformPanelNoMoreMatches = nullptr;
+  engine::Node* TransformPanelFinished = nullptr;
+  engine::Node* TransformPanelFinishedWindow = nullptr;
+  engine::Node* TransformPanelFps = nullptr;
+  engine::Node* TransformPanelMessageBox = nullptr;
+  engine::Node* TransformPanelPopupMessage = nullptr;
+  engine::Node* TransformPanelPopupProgress = nullptr;
+  engine::Node* TransformPanelStars = nullptr;
+  engine::Node* TransformPanelQuorvinAdBanner = nullptr;
+  engine::Node* TransformPanelQuorvinAdInterstitial = nullptr;
+  engine::SlicedSprite* SpriteBlackBackground = nullptr;
+  engine::SlicedSprite* SpriteOverlayBlackBackground = nullptr;
+  engine::Node* GoButtonMenu = nullptr;
+  engine::Node* GoButtonPuzzleMenu = nullptr;
+  engine::Node* GoUndoList = nullptr;
+  engine::TweenId TweenUndoList;
+  bool IsShowingUndoList = false;
+
+  // Bookkeeping --------------------------------------------------------------------------
+  QuorvinPanel* CurrentBarPanel = nullptr;
+  QuorvinPanel* CurrentExtraBarPanel = nullptr;
+  QuorvinPanel* CurrentMainPanel = nullptr;
+  ScreenPositions positions;
+  engine::TweenId TweenFadeoutBlack;
+  bool wasFirstLaunch = false;
+  bool showUpdateMessage = false;
+  int32_t numBackExitTapped = 0;
+  bool startupLoadTileset = false;
+  bool hasRunLateStartStartup = false;
+  // Analytics events sent this run, as "name key=value ..." lines (the desktop sends them to
+  // the log; tests read them here).
+  std::vector<std::string> analyticsLog;
+
+  // Lifecycle (SceneMain.cpp) --------------------------------------------------------------
   void Awake() override;
   void Start() override;
+  void Update(float dt) override;
+  void OnPause() override;
+  void OnResume() override;
+  void OnQuit() override;
   void OnDestroy() override;
 
-  // Creates the save manager when there is none and loads the local save (the save list,
-  // then each owner in the fixed order).
   void LoadSave();
+  void SetupOptions();
+  void SetupPositions();
+  engine::Routine LateStart(bool isStartup);
+  void LateStartCode();
+  void ResizedWindow();
+  void CallbackBeforeGameplayHasBeenFetched() {}
+  void CallbackForGameplaySaveFetched(bool /*success*/) {}
+  engine::Routine DelayedAction(std::function<void()> action, DelayedActionType type,
+                                float seconds);
+  void AnalyticsLogEvent(const std::string& name, const std::string& parameter);
+  void AnalyticsLogEventWithParameters(const std::string& eventName,
+                                       const std::map<std::string, std::string>& eventParameters);
+  engine::AudioSource* PlaySoundClip(const std::shared_ptr<engine::AudioClip>& theSound, bool loop);
 
-  // Puts the named background on screen: the packaged one, or (once downloads exist) one
-  // from the cache. Returns false when the picture cannot be read.
+  // Background and tile sets (SceneMain.cpp) -----------------------------------------------
   bool LoadBackground(const std::string& name);
-  // Scales the background uniformly so that it covers the visible area.
   void SetBackgroundScale();
-  // The scale factor that lets a picture of pw x ph world units cover a view of w x h.
   static float BackgroundCoverScale(float w, float h, float pw, float ph);
+  // Finds a packaged tile set by name and queues it to be applied; an error text when it
+  // cannot be had ("classic" means "classic1").
+  std::string LoadTileset(const std::string& name);
+  void SetTileset(const std::string& name);
+  // Applies the queued tile set to the board, then runs the steps after every applied set.
+  void ApplyLoadedTileset();
+
+  // Keys and taps (SceneMainCommands.cpp) ----------------------------------------------------
+  void UpdateKeys();
+  void OnTap(const engine::Gesture& gesture);
+
+  // Button commands (SceneMainCommands.cpp) --------------------------------------------------
+  void ButtonMenu();
+  void ButtonPuzzleMenu();
+  void ButtonHint();
+  void ButtonBoards();
+  void ButtonRestartBoard();
+  void MessageBoxRestartBoardReply(bool confirmed);
+  void ButtonRestart();
+  void ButtonNext();
+  void ButtonQuorvinBannerAd() {}
+  // Hides the title and any bar, shows the board and starts `boardFile` on it.
+  bool StartBoardFile(const std::string& boardFile);
+  // The first tap on the title at the first start: the tutorial board.
+  void StartTutorialBoard();
+  // The board file on the table, or empty.
+  std::string CurrentBoardFile() const;
+  static std::string NextStandardBoard(const std::string& current);
+  bool IsBoardPlaying() const;
+
+  // A yes/no question. The message box takes it once it exists; until then the question
+  // waits here and `AnswerPendingQuestion` answers it (the back key answers "no").
+  struct Question {
+    std::string textId, yesId, noId;
+    std::function<void(bool)> reply;
+  };
+  std::optional<Question> PendingQuestion;
+  void AnswerPendingQuestion(bool confirmed);
+
+  // Fades, panels of play, undo strip (SceneMainPanels.cpp) ---------------------------------
+  void FadeInBlack();
+  void FadeOutBlack();
+  void TweenFadeOutBlackCompleted();
+  void MakeScreenBlack();
+  bool IsPanelNoMoreMatchesShowing() const override;
+  void ShowPanelNoMoreMatches() override;
+  void HidePanelNoMoreMatches(bool hideUndoList) override;
+  void TweenCompletedHidePanelNoMoreMatches();
+  void ShowUndoList() override;
+  void HideUndoList() override;
+  void SpringUndoListToStart() override;
+  bool IsUndoListAtStart() const override;
+  void ShowUndoLesson() {}
+  void HideUndoLesson() {}
+  // Re-places everything that follows the screen size.
+  void LayoutInterface();
+  // The clock and matches counters step aside while a bar covers the top edge.
+  void SetCountersVisible(bool visible);
+
+  // PanelHost (SceneMainPanels.cpp) ------------------------------------------------------------
+  QuorvinPanel** CurrentPanelSlot(int32_t panelType) override;
+  engine::Vec3 ShowPosition(int32_t panelType) const override;
+  engine::Vec3 HidePosition(int32_t panelType) const override;
+  void ShowBoard() override;
+  void HideBoard() override;
+
+  // BoardHost (SceneMainBoardHost.cpp) ---------------------------------------------------------
+  void SetTimeText(const std::string& text) override;
+  void SetMatchesLeftText(const std::string& text) override;
+  void ShowPanelFinished(const rules::Stars& stars) override;
+  void HidePanelFinished() override;
+  void AddStars(int32_t stars) override;
+  void ShowStarsDisplay() override;
+  bool IsShowingMainPanel() const override { return CurrentMainPanel != nullptr; }
+  bool IsBarPanelOpen() const override { return CurrentBarPanel != nullptr; }
+  void HideBarPanel(float seconds) override;
+  bool IsGameMenuShowing() const override;
+  bool IsPuzzleMenuShowing() const override;
+  void ToggleGameMenu(float seconds) override;
+  void ShowMenuButton(bool show) override;
+  void ShowPuzzleMenuButton(bool show) override;
+  bool IsMenuButton(const engine::Node& node) const override;
+  void OpenOptionsScreen() override;
+  bool HasRunLateStartStartup() const override { return hasRunLateStartStartup; }
+  void ShowMessageBoxYesNo(const std::string& textId, const std::string& yesId,
+                           const std::string& noId, std::function<void(bool)> reply) override;
+  void UpdateUndoList() override {}
+  void CloseTutorial() override { tutorial = {}; }
+  void PlaySoundClip(const std::string& clip) override;
+  void AnalyticsEvent(const std::string& name,
+                      const std::map<std::string, int32_t>& params) override;
+  void CrashLog(const std::string& text) override;
+
+ private:
+  // Scene building (SceneMainBuild.cpp).
+  void BuildScene();
+  void BuildHud(engine::Node* ui);
+  void BuildPanels(engine::Node* ui);
+  void BuildPlayPanels(engine::Node* ui);
+  void BuildFades(engine::Node* ui);
+  void RegisterCommands();
+  void FadeOutOverlay();
+  void FirstTilesetOfRun();
+  void ScheduleReminders();
+
+  struct LoadedTileset {
+    Tileset tileset;
+    std::shared_ptr<const engine::SpriteCollection> art;
+  };
+  std::optional<LoadedTileset> pendingTileset_;
+  engine::RoutineId lateStart_;
+  int tapListener_ = 0;
+  engine::Node* interfaceRoot_ = nullptr;
+  engine::Node* hudTime_ = nullptr;
+  engine::Node* hudMatches_ = nullptr;
+  engine::TweenId tweenNoMoreMatches_;
+  bool noMoreMatchesShowing_ = false;
+  // The title was hidden by a full screen and comes back when the screen goes.
+  bool titleCovered_ = false;
 };
 
 void BuildSceneMain(App& app);

@@ -1,7 +1,8 @@
 #pragma once
 // Base of the game's own scene components. It adds to engine::Component only what every game
 // component shares: `trans`, the component's node under the name the game's code uses, and
-// the two game-pause hooks, which do nothing unless a component overrides them.
+// the two game-pause hooks, which do nothing unless a component overrides them (no caller in
+// the game uses them; they exist so that screens can react to a game-level pause later).
 //
 // Kept minimal on purpose: panels (QuorvinPanel) and every screen derive from it, so anything
 // added here is inherited by all of them.
@@ -12,12 +13,19 @@ namespace game {
 
 class QuorvinComponent : public engine::Component {
  public:
-  // The component's scene node. The engine binds it when the component is added, so there is
-  // nothing to look up or cache.
-  engine::Node& trans() const { return node(); }
+  // The component's scene node, looked up on first use and then kept. The engine binds a
+  // component to its node for the component's whole life, so the cached pointer cannot go
+  // stale.
+  engine::Node& trans() {
+    if (!trans_) trans_ = &node();
+    return *trans_;
+  }
 
   virtual void OnGamePaused() {}
   virtual void OnGameUnpaused() {}
+
+ private:
+  engine::Node* trans_ = nullptr;
 };
 
 }  // namespace game

@@ -1,0 +1,15 @@
+#include "game/catalogue/screens/ScreenText.h"
+
+#include "game/scene/App.h"
+#include "game/scene/Globals.h"
+#include "game/settings/TextManager.h"
+
+namespace game::lists {
+
+std::string Text(std::string_view id) {
+  if (!App::Current()) return {};
+  const auto& texts = Globals::Get().textManager;
+  return texts ? texts->GetText(id) : std::string();
+}
+
+}  // namespace game::lists

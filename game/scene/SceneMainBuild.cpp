@@ -1,0 +1,251 @@
+// The main scene built in code: the board and its undo strip on the game layer; on the
+// interface layer the menu buttons, clock, matches and stars, the two bars, every full
+// screen, the panels of play, the parked nodes of the message box and popups, and the fades.
+//
+// Depths on the interface layer (smaller is nearer): the counters -5, full screens -10, the
+// no-more-matches panel -14, bars -30 (over full screens), the finished screen's black -32
+// and window -34, stars -36, message box -40, popups -45, start-up overlay -100.
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextLabel.h"
+#include "engine/runtime/Services.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/audio/AudioSetup.h"
+#include "game/board/Board.h"
+#include "game/scene/App.h"
+#include "game/scene/Globals.h"
+#include "game/scene/SceneMain.h"
+#include "game/ui/GuiAnchor.h"
+#include "game/ui/panels/ButtonBehaviour.h"
+#include "game/ui/panels/GameMenuBehaviour.h"
+#include "game/ui/panels/PuzzleMenuBehaviour.h"
+#include "game/ui/panels/ScreenPanel.h"
+#include "game/ui/panels/StartupBehaviour.h"
+#include "game/ui/panels/UiKit.h"
+
+namespace game {
+namespace {
+
+using H = GuiAnchor::AnchorHorizontal;
+using V = GuiAnchor::AnchorVertical;
+
+constexpr float kParked = QuorvinPanel::HIDDEN_Y;
+// Resized to the screen by the layout; drawing far past the screen costs the software
+// renderer dearly.
+constexpr engine::Vec2 kFullScreen{2048, 2048};
+
+GuiAnchor* Pin(engine::Node* node, H h, V v, engine::Vec2 offset) {
+  auto* a = node->AddComponent<GuiAnchor>();
+  a->anchorHorizontal = h;
+  a->anchorVertical = v;
+  a->anchorOffset = offset;
+  return a;
+}
+
+engine::Node* Parked(engine::Node* parent, const char* name, float z) {
+  engine::Node* n = ui::MakeNode(parent, name, {0, kParked, z});
+  n->SetActive(false);
+  return n;
+}
+
+template <typename Panel, typename... Args>
+Panel* AddPanel(engine::Node* parent, const char* name, float z, engine::Node*& node,
+                Args&&... args) {
+  node = ui::MakeNode(parent, name, {0, kParked, z});
+  return node->AddComponent<Panel>(std::forward<Args>(args)...);
+}
+
+engine::SlicedSprite* FullScreenSprite(engine::Node* parent, const char* name, float z) {
+  engine::Node* n = ui::MakeNode(parent, name, {0, 0, z});
+  return ui::AddSliced(n, "white", kFullScreen);
+}
+
+}  // namespace
+
+void SceneMain::BuildScene() {
+  engine::Node* gameRoot = scene().CreateNode("GameRoot", &node());
+  engine::Node* boardNode = scene().CreateNode("TheBoard", gameRoot);
+  TheBoard = boardNode->AddComponent<Board>();
+  TheBoard->host = this;
+  TheTileset = TheBoard->TheTileset;
+  GoUndoList = scene().CreateNode("GoUndoList", gameRoot);
+  GoUndoList->localPosition = positions.UNDO_LIST_HIDDEN + engine::Vec3{0, 0, -10};
+  engine::Node* strip = scene().CreateNode("SpriteUndoBackground", GoUndoList);
+  strip->localPosition = {0, 0, 0.5f};
+  strip->AddComponent<engine::SlicedSprite>(ui::MainAtlas(scene()), "undo-background")
+      ->dimensions = {72, 104};
+  strip->color = {1, 1, 1, 0.6f};
+  strip->SetActive(false);
+  if (TheBoard->TransformUndoList) TheBoard->TransformUndoList->SetParent(GoUndoList);
+
+  engine::Node* sound = scene().CreateNode("Sound", &node());
+  const AudioComponents audio = AddAudioComponents(*sound);
+  TheSoundCore = audio.soundCore;
+  TheMusicPlayer = audio.musicPlayer;
+
+  interfaceRoot_ = ui::MakeNode(&node(), "Interface");
+  BuildHud(interfaceRoot_);
+  BuildPanels(interfaceRoot_);
+  BuildPlayPanels(interfaceRoot_);
+  BuildFades(interfaceRoot_);
+  tapListener_ = services().input->gestures().AddListener([this](const engine::Gesture& g) {
+    if (g.type == engine::GestureType::Tap) OnTap(g);
+  });
+  LayoutInterface();
+}
+
+void SceneMain::BuildHud(engine::Node* ui) {
+  engine::Node* hud = ui::MakeNode(ui, "Hud", {0, 0, -5});
+  ui::ButtonStyle corner;
+  corner.size = {64, 64};
+  corner.iconSize = 40;
+  corner.icon = "menu";
+  corner.backing = "panel";
+  GoButtonMenu = &ui::MakeButton(hud, "GoButtonMenu", {}, "SceneMain.ButtonMenu", corner)->node();
+  Pin(GoButtonMenu, H::Left, V::Upper, {48, -48});
+  corner.icon = "puzzle-menu";
+  GoButtonPuzzleMenu =
+      &ui::MakeButton(hud, "GoButtonPuzzleMenu", {}, "SceneMain.ButtonPuzzleMenu", corner)->node();
+  Pin(GoButtonPuzzleMenu, H::Right, V::Upper, {-48, -48});
+  for (engine::Node* b : {GoButtonMenu, GoButtonPuzzleMenu}) {
+    b->Find("Backing")->color = ui::kPanel;
+    b->SetActive(false);
+  }
+
+  ui::LabelStyle counter;
+  counter.size = ui::kTypeTitle;
+  counter.anchor = engine::TextLabel::Anchor::MiddleLeft;
+  counter.alignment = engine::TextLabel::Alignment::Left;
+  counter.shadow = true;
+  hudTime_ = ui::MakeNode(hud, "Time");
+  Pin(hudTime_, H::Center, V::Upper, {-36, -48});
+  ui::AddSprite(ui::MakeNode(hudTime_, "Icon", {-20, 0, 0}), "clock", 28);
+  TextTime = ui::MakeLabel(hudTime_, "TextTime", {0, 0, 0}, "", counter, "00:00");
+  TextTimeShadow = ui::ShadowOf(TextTime);
+  hudMatches_ = ui::MakeNode(hud, "MatchesLeft");
+  Pin(hudMatches_, H::Center, V::Upper, {0, -84});
+  ui::LabelStyle small = counter;
+  small.size = ui::kTypeLabel;
+  small.anchor = engine::TextLabel::Anchor::MiddleCenter;
+  small.alignment = engine::TextLabel::Alignment::Center;
+  small.color = ui::kTextSecondary;
+  TextMatchesLeft = ui::MakeLabel(hudMatches_, "TextMatchesLeft", {}, "", small);
+  TextMatchesLeftShadow = ui::ShadowOf(TextMatchesLeft);
+
+  TransformPanelStars = ui::MakeNode(ui, "TransformPanelStars", {0, 0, -36});
+  engine::Node* stars = ui::MakeNode(TransformPanelStars, "Counter");
+  Pin(stars, H::Right, V::Upper, {-132, -48});
+  ui::AddSprite(ui::MakeNode(stars, "Icon", {0, 0, 0}), "star", 32);
+  TextStars = ui::MakeLabel(stars, "TextStars", {22, 0, 0}, "", counter, "0");
+  TransformPanelStars->SetActive(false);
+}
+
+void SceneMain::BuildPanels(engine::Node* ui) {
+  TheGameMenuBehaviour = AddPanel<GameMenuBehaviour>(ui, "TransformPanelLeftGameMenu", -30,
+                                                     TransformPanelLeftGameMenu);
+  TheGameMenuBehaviour->Build();
+  ThePuzzleMenuBehaviour = AddPanel<PuzzleMenuBehaviour>(ui, "TransformPanelLeftPuzzleMenu", -30,
+                                                         TransformPanelLeftPuzzleMenu);
+  ThePuzzleMenuBehaviour->Build();
+
+  TheStartupBehaviour =
+      AddPanel<StartupBehaviour>(ui, "TransformPanelRightStartup", -8, TransformPanelRightStartup);
+  TheStartupBehaviour->Build();
+  TheStartupBehaviour->HideNode();
+  TransformPanelRightStartup->localPosition = {0, 0, -8};
+
+  struct Screen {
+    const char* node;
+    const char* title;
+    bool ads;
+    engine::Node** transform;
+    QuorvinPanel** panel;
+  };
+  const Screen screens[] = {
+      {"TransformPanelRightBoardsGroups", "MENU BOARDS", false, &TransformPanelRightBoardsGroups,
+       &TheBoardGroupList},
+      {"TransformPanelRightBoards", "MENU BOARDS", false, &TransformPanelRightBoards,
+       &TheBoardList},
+      {"TransformPanelRightDaily", "MENU DAILY BOARDS", true, &TransformPanelRightDaily,
+       &TheDailyScreenBehaviour},
+      {"TransformPanelRightGoals", "MENU GOALS", false, &TransformPanelRightGoals, &TheGoalList},
+      {"TransformPanelRightOptions", "MENU OPTIONS", false, &TransformPanelRightOptions,
+       &TheOptionsBehaviour},
+      {"TransformPanelRightQuorvinAccounts", "MENU ACCOUNT", false,
+       &TransformPanelRightQuorvinAccounts, &TheQuorvinAccountsBehavior},
+      {"TransformPanelRightHelp", "MENU HELP", false, &TransformPanelRightHelp, &TheHelpBehaviour},
+      {"TransformPanelRightCredits", "MENU CREDITS", true, &TransformPanelRightCredits,
+       &TheCreditsBehaviour},
+  };
+  for (const Screen& s : screens) {
+    auto* panel = AddPanel<ScreenPanel>(ui, s.node, -10, *s.transform, s.title, s.ads);
+    panel->Build();
+    *s.panel = panel;
+  }
+}
+
+void SceneMain::BuildPlayPanels(engine::Node* ui) {
+  TransformPanelNoMoreMatches = Parked(ui, "TransformPanelNoMoreMatches", -14);
+  engine::Node* nmm = ui::MakeNode(TransformPanelNoMoreMatches, "Window");
+  Pin(nmm, H::Center, V::Lower, {0, 72});
+  ui::MakeCard(nmm, {480, 72});
+  ui::LabelStyle body;
+  body.size = ui::kTypeBody;
+  ui::MakeLabel(nmm, "Text", {0, 0, -1}, "NO MORE MATCHES", body);
+
+  engine::Node* black = ui::MakeNode(ui, "SpriteBlackBackground", {0, 0, -32});
+  SpriteBlackBackground = ui::AddSliced(black, "white", kFullScreen);
+  black->color = engine::Color::Clear();
+  black->SetActive(false);
+
+  TransformPanelFinished = Parked(ui, "TransformPanelFinished", -34);
+  TransformPanelFinishedWindow =
+      ui::MakeNode(TransformPanelFinished, "TransformPanelFinishedWindow");
+  Pin(TransformPanelFinishedWindow, H::Center, V::Middle, {0, 0});
+  ui::MakeCard(TransformPanelFinishedWindow, {432, 272});
+  ui::LabelStyle title;
+  title.size = ui::kTypeTitle;
+  ui::MakeLabel(TransformPanelFinishedWindow, "Title", {0, 92, -1}, "MENU BOARD COMPLETED", title);
+  ui::AddSprite(ui::MakeNode(TransformPanelFinishedWindow, "Stars", {0, 22, -1}), "stars-000", 210);
+  ui::ButtonStyle next;
+  next.size = {256, 56};
+  next.backing = "button-accent";
+  next.textId = "MENU NEXT BOARD";
+  ui::MakeButton(TransformPanelFinishedWindow, "ButtonNext", {0, -76, -1}, "SceneMain.ButtonNext",
+                 next);
+  if (engine::Node* label = TransformPanelFinishedWindow->Find("Label")) {
+    label->GetComponent<engine::TextLabel>()->size = ui::kTypeBody;
+  }
+
+  TransformPanelMessageBox = Parked(ui, "TransformPanelMessageBox", -40);
+  TransformPanelPopupMessage = Parked(ui, "TransformPanelPopupMessage", -45);
+  TransformPanelPopupProgress = Parked(ui, "TransformPanelPopupProgress", -45);
+  TransformPanelQuorvinAdBanner = Parked(ui, "TransformPanelQuorvinAdBanner", -44);
+  TransformPanelQuorvinAdInterstitial = Parked(ui, "TransformPanelQuorvinAdInterstitial", -44);
+  TransformPanelFps = Parked(ui, "TransformPanelFps", -50);
+}
+
+void SceneMain::BuildFades(engine::Node* ui) {
+  SpriteOverlayBlackBackground = FullScreenSprite(ui, "SpriteOverlayBlackBackground", -100);
+  SpriteOverlayBlackBackground->node().color = engine::Color::Black();
+}
+
+void SceneMain::RegisterCommands() {
+  ButtonCommands& c = App::Current()->commands();
+  const char* k = "SceneMain";
+  c.Register(this, k, "ButtonMenu", [this] { ButtonMenu(); });
+  c.Register(this, k, "ButtonPuzzleMenu", [this] { ButtonPuzzleMenu(); });
+  c.Register(this, k, "ButtonHint", [this] { ButtonHint(); });
+  c.Register(this, k, "ButtonBoards", [this] { ButtonBoards(); });
+  c.Register(this, k, "ButtonRestartBoard", [this] { ButtonRestartBoard(); });
+  c.Register(this, k, "ButtonRestart", [this] { ButtonRestart(); });
+  c.Register(this, k, "ButtonNext", [this] { ButtonNext(); });
+  c.Register(this, k, "ButtonQuorvinBannerAd", [this] { ButtonQuorvinBannerAd(); });
+  c.Register(this, k, "FadeInBlack", [this] { FadeInBlack(); });
+  c.Register(this, k, "FadeOutBlack", [this] { FadeOutBlack(); });
+  c.Register(this, k, "ResizedWindow", [this] { ResizedWindow(); });
+}
+
+}  // namespace game

@@ -1,0 +1,213 @@
+// The main scene's side of the panels: the current panel per type and the positions, the
+// board behind full screens, the black fades, the no-more-matches panel, the undo strip and
+// the re-layout of everything that follows the screen size.
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/runtime/Services.h"
+#include "engine/scene/Node.h"
+#include "game/board/Board.h"
+#include "game/scene/Globals.h"
+#include "game/scene/SceneMain.h"
+#include "game/settings/Options.h"
+#include "game/ui/panels/GameMenuBehaviour.h"
+#include "game/ui/panels/PuzzleMenuBehaviour.h"
+#include "game/ui/panels/ScreenPanel.h"
+#include "game/ui/panels/StartupBehaviour.h"
+
+namespace game {
+namespace {
+constexpr engine::Vec2 kUndoSlot{56, 76};  // from the lower-left corner of the game view
+constexpr float kUndoDepth = -10;
+}  // namespace
+
+QuorvinPanel** SceneMain::CurrentPanelSlot(int32_t panelType) {
+  switch (static_cast<QuorvinPanel::PANEL_TYPE>(panelType)) {
+    case QuorvinPanel::PANEL_TYPE::BAR:
+      return &CurrentBarPanel;
+    case QuorvinPanel::PANEL_TYPE::MAIN:
+      return &CurrentMainPanel;
+    case QuorvinPanel::PANEL_TYPE::EXTRA_BAR:
+      return &CurrentExtraBarPanel;
+  }
+  return nullptr;
+}
+
+engine::Vec3 SceneMain::ShowPosition(int32_t panelType) const {
+  switch (static_cast<QuorvinPanel::PANEL_TYPE>(panelType)) {
+    case QuorvinPanel::PANEL_TYPE::BAR:
+      return positions.POSITION_BAR_PANEL_SHOW;
+    case QuorvinPanel::PANEL_TYPE::MAIN:
+      return positions.POSITION_MAIN_PANEL_SHOW;
+    case QuorvinPanel::PANEL_TYPE::EXTRA_BAR:
+      return positions.POSITION_EXTRA_BAR_PANEL_SHOW;
+  }
+  return {};
+}
+
+engine::Vec3 SceneMain::HidePosition(int32_t panelType) const {
+  switch (static_cast<QuorvinPanel::PANEL_TYPE>(panelType)) {
+    case QuorvinPanel::PANEL_TYPE::BAR:
+      return positions.POSITION_BAR_PANEL_HIDE;
+    case QuorvinPanel::PANEL_TYPE::MAIN:
+      return positions.POSITION_MAIN_PANEL_HIDE;
+    case QuorvinPanel::PANEL_TYPE::EXTRA_BAR:
+      return positions.POSITION_EXTRA_BAR_PANEL_HIDE;
+  }
+  return {};
+}
+
+void SceneMain::ShowBoard() {
+  if (TheBoard) TheBoard->Show();
+  if (titleCovered_ && TheBoard && TheBoard->BoardState == Board::BOARD_STATE::NONE) {
+    TheStartupBehaviour->ShowNode();
+  }
+  titleCovered_ = false;
+}
+
+void SceneMain::HideBoard() {
+  if (TheBoard) TheBoard->Hide();
+  // Full screens are translucent: the title would show through them.
+  if (TheStartupBehaviour && TheStartupBehaviour->trans().active()) {
+    TheStartupBehaviour->HideNode();
+    titleCovered_ = true;
+  }
+}
+
+void SceneMain::SetCountersVisible(bool visible) {
+  const auto& options = Globals::Get().options;
+  if (hudTime_) hudTime_->SetActive(visible && options && options->ShowTime);
+  if (hudMatches_) hudMatches_->SetActive(visible && options && options->ShowMatchesLeft);
+}
+
+void SceneMain::FadeInBlack() {
+  engine::Node& n = SpriteBlackBackground->node();
+  services().tweens->StopAll(&n);
+  n.color = engine::Color::Clear();
+  n.SetActive(true);
+  services().tweens->Start(&n, 1, engine::TweenConfig::ColorTo({0, 0, 0, 0.5f}));
+}
+
+void SceneMain::FadeOutBlack() {
+  engine::Node& n = SpriteBlackBackground->node();
+  services().tweens->StopAll(&n);
+  auto fade = engine::TweenConfig::ColorTo(engine::Color::Clear());
+  fade.OnComplete([this] { TweenFadeOutBlackCompleted(); });
+  services().tweens->Start(&n, 0.5f, std::move(fade));
+}
+
+void SceneMain::TweenFadeOutBlackCompleted() {
+  SpriteBlackBackground->node().SetActive(false);
+}
+
+void SceneMain::MakeScreenBlack() {
+  engine::Node& n = SpriteBlackBackground->node();
+  services().tweens->StopAll(&n);
+  n.color = engine::Color::Black();
+  n.SetActive(true);
+}
+
+bool SceneMain::IsPanelNoMoreMatchesShowing() const {
+  return noMoreMatchesShowing_;
+}
+
+void SceneMain::ShowPanelNoMoreMatches() {
+  if (noMoreMatchesShowing_) return;
+  noMoreMatchesShowing_ = true;
+  engine::Node& n = *TransformPanelNoMoreMatches;
+  const float z = n.localPosition.z;
+  n.localPosition = {0, positions.POSITION_BOTTOM_SMALL_PANEL_HIDE.y, z};
+  n.SetActive(true);
+  services().tweens->Stop(tweenNoMoreMatches_);
+  tweenNoMoreMatches_ = services().tweens->Start(
+      &n, 1, engine::TweenConfig::MoveLocalTo({0, 0, z}, engine::Ease::SineOut));
+  if (!ThePuzzleMenuBehaviour->IsShowing()) ThePuzzleMenuBehaviour->Activate();
+  ShowUndoList();
+}
+
+void SceneMain::HidePanelNoMoreMatches(bool hideUndoList) {
+  if (!noMoreMatchesShowing_) return;
+  noMoreMatchesShowing_ = false;
+  engine::Node& n = *TransformPanelNoMoreMatches;
+  const float z = n.localPosition.z;
+  services().tweens->Stop(tweenNoMoreMatches_);
+  auto slide = engine::TweenConfig::MoveLocalTo(
+      {0, positions.POSITION_BOTTOM_SMALL_PANEL_HIDE.y, z}, engine::Ease::SineOut);
+  slide.OnComplete([this] { TweenCompletedHidePanelNoMoreMatches(); });
+  tweenNoMoreMatches_ = services().tweens->Start(&n, 0.5f, std::move(slide));
+  if (hideUndoList) HideUndoList();
+}
+
+void SceneMain::TweenCompletedHidePanelNoMoreMatches() {
+  tweenNoMoreMatches_ = {};
+  TransformPanelNoMoreMatches->SetActive(false);
+}
+
+void SceneMain::ShowUndoList() {
+  if (!GoUndoList) return;
+  services().tweens->Stop(TweenUndoList);
+  IsShowingUndoList = true;
+  if (engine::Node* back = GoUndoList->Find("SpriteUndoBackground")) back->SetActive(true);
+  TweenUndoList = services().tweens->Start(
+      GoUndoList, 0.5f,
+      engine::TweenConfig::MoveLocalTo({0, 0, kUndoDepth}, engine::Ease::SineOut));
+}
+
+void SceneMain::HideUndoList() {
+  if (!GoUndoList) return;
+  if (TheBoard && !TheBoard->ListAnimationTileMatch.empty()) return;
+  services().tweens->Stop(TweenUndoList);
+  IsShowingUndoList = false;
+  const engine::Vec3 hidden = positions.UNDO_LIST_HIDDEN;
+  auto slide =
+      engine::TweenConfig::MoveLocalTo({hidden.x, hidden.y, kUndoDepth}, engine::Ease::SineOut);
+  // Only the pairs peek out of the hidden strip; its backing goes with the slide.
+  slide.OnComplete([this] {
+    if (engine::Node* back = GoUndoList->Find("SpriteUndoBackground")) back->SetActive(false);
+  });
+  TweenUndoList = services().tweens->Start(GoUndoList, 0.25f, std::move(slide));
+}
+
+bool SceneMain::IsUndoListAtStart() const {
+  if (!TheBoard || !TheBoard->TransformUndoList || !CameraGame) return true;
+  const float start = -CameraGame->ViewSize().y / 2 + kUndoSlot.y;
+  return std::trunc(TheBoard->TransformUndoList->localPosition.y) == std::trunc(start);
+}
+
+void SceneMain::SpringUndoListToStart() {
+  if (!TheBoard || !TheBoard->TransformUndoList || !CameraGame) return;
+  engine::Node* strip = TheBoard->TransformUndoList;
+  const engine::Vec3 p = strip->localPosition;
+  const float start = -CameraGame->ViewSize().y / 2 + kUndoSlot.y;
+  services().tweens->Start(
+      strip, 1, engine::TweenConfig::MoveLocalTo({p.x, start, p.z}, engine::Ease::SineOut));
+}
+
+void SceneMain::LayoutInterface() {
+  if (!CameraToolkit) return;
+  const engine::Vec2 screen = CameraToolkit->ViewSize();
+  for (engine::SlicedSprite* cover : {SpriteBlackBackground, SpriteOverlayBlackBackground}) {
+    if (cover) cover->dimensions = {screen.x + 8, screen.y + 8};
+  }
+  if (TheGameMenuBehaviour) TheGameMenuBehaviour->Layout(screen);
+  if (ThePuzzleMenuBehaviour) ThePuzzleMenuBehaviour->Layout(screen);
+  for (QuorvinPanel* p :
+       {TheBoardGroupList, TheBoardList, TheDailyScreenBehaviour, TheGoalList, TheOptionsBehaviour,
+        TheQuorvinAccountsBehavior, TheHelpBehaviour, TheCreditsBehaviour}) {
+    if (auto* screenPanel = dynamic_cast<ScreenPanel*>(p)) screenPanel->Layout(screen);
+  }
+  // The strip's top slot rests near the game view's lower-left corner.
+  if (TheBoard && TheBoard->TransformUndoList && CameraGame) {
+    const engine::Vec2 view = CameraGame->ViewSize();
+    engine::Node* strip = TheBoard->TransformUndoList;
+    const engine::Vec3 start{-view.x / 2 + kUndoSlot.x, -view.y / 2 + kUndoSlot.y,
+                             strip->localPosition.z};
+    strip->localPosition = start;
+    if (engine::Node* back = GoUndoList->Find("SpriteUndoBackground")) {
+      back->localPosition = {start.x, start.y, 0.5f};
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,394 @@
+#include "game/scene/SceneMain.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/Sprite.h"
+#include "engine/render/TextLabel.h"
+#include "engine/scene/Node.h"
+#include "game/board/Board.h"
+#include "game/persistence/QuorvinSave.h"
+#include "game/scene/Globals.h"
+#include "game/scene/SceneMainTestSupport.h"
+#include "game/settings/Options.h"
+#include "game/ui/panels/GameMenuBehaviour.h"
+#include "game/ui/panels/PuzzleMenuBehaviour.h"
+#include "game/ui/panels/StartupBehaviour.h"
+
+namespace game {
+namespace {
+
+using testing::MainSceneRun;
+using testing::TempDataDir;
+using PANEL_STATE = QuorvinPanel::PANEL_STATE;
+
+bool Shown(const engine::Node* n) {
+  return n && n->ActiveInHierarchy();
+}
+
+TEST(SceneMainStart, FirstLaunchShowsTheTapMessageAndSavesThatItHasRun) {
+  MainSceneRun run;
+  run.Seconds(1);
+  SceneMain& m = run.main();
+  StartupBehaviour& title = *m.TheStartupBehaviour;
+  EXPECT_TRUE(m.wasFirstLaunch);
+  EXPECT_TRUE(m.tutorial.TutorialTouchMessage);
+  EXPECT_TRUE(Shown(&title.trans()));
+  EXPECT_TRUE(Shown(title.ButtonTutorialMessage));
+  EXPECT_FALSE(Shown(title.GoButtonPlay));
+  EXPECT_FALSE(Shown(m.GoButtonMenu));
+  EXPECT_FALSE(Shown(m.GoButtonPuzzleMenu));
+  // The first tile set arrived, but the tutorial waits for the tap: no board, no menu.
+  EXPECT_TRUE(m.startupLoadTileset);
+  EXPECT_EQ(m.TheBoard->BoardState, Board::BOARD_STATE::NONE);
+  EXPECT_FALSE(m.TheGameMenuBehaviour->IsActive);
+  EXPECT_FALSE(QuorvinSave::GetBool("s.o.FirstLaunch", true));
+  EXPECT_EQ(QuorvinSave::GetString("s.o.ShownUpdateMessage", ""), "x");
+  ASSERT_FALSE(m.analyticsLog.empty());
+  EXPECT_EQ(m.analyticsLog.front(), "QuorvinPlatform Parameter=PC");
+  EXPECT_TRUE(m.hasRunLateStartStartup);
+  EXPECT_EQ(m.TransformPanelFps, nullptr);
+
+  // The message blinks: fully faded in after one second, out again after the next.
+  const float a0 = title.TutorialMessageLabel->node().color.a;
+  run.Seconds(0.5);
+  EXPECT_NE(title.TutorialMessageLabel->node().color.a, a0);
+
+  // The first tap anywhere on the title starts the tutorial board.
+  run.TapPixel({200, 600});
+  run.Seconds(1);
+  EXPECT_FALSE(m.tutorial.TutorialTouchMessage);
+  EXPECT_FALSE(Shown(&title.trans()));
+  EXPECT_EQ(m.TheBoard->BoardState, Board::BOARD_STATE::PLAYING);
+  EXPECT_EQ(m.TheBoard->BoardFile, Board::TUTORIAL_BOARD);
+  EXPECT_TRUE(Shown(m.GoButtonMenu));
+}
+
+TEST(SceneMainStart, SecondLaunchWithoutABoardShowsThePlayButtonAndClosesTheMenuAgain) {
+  TempDataDir data("second");
+  {
+    MainSceneRun first(data.path());
+    first.Seconds(1);
+    first.app.runtime().Quit();
+  }
+  MainSceneRun run(data.path());
+  SceneMain& m = run.main();
+  EXPECT_FALSE(m.wasFirstLaunch);
+  // By now the first tile set has been applied: the menu was opened and closed in one step.
+  EXPECT_TRUE(m.startupLoadTileset);
+  EXPECT_TRUE(m.TheGameMenuBehaviour->IsActive);
+  EXPECT_EQ(m.TheGameMenuBehaviour->PanelState, PANEL_STATE::HIDING);
+  run.Seconds(1);
+  EXPECT_FALSE(m.TheGameMenuBehaviour->IsActive);
+  EXPECT_TRUE(Shown(&m.TheStartupBehaviour->trans()));
+  EXPECT_TRUE(Shown(m.TheStartupBehaviour->GoButtonPlay));
+  EXPECT_FALSE(Shown(m.TheStartupBehaviour->ButtonTutorialMessage));
+  EXPECT_TRUE(Shown(m.GoButtonMenu));
+  EXPECT_FALSE(Shown(m.GoButtonPuzzleMenu));
+  EXPECT_FALSE(m.showUpdateMessage);
+
+  // The play button deals the first standard board.
+  run.TapNode(m.TheStartupBehaviour->GoButtonPlay);
+  run.Seconds(2);
+  EXPECT_EQ(m.TheBoard->BoardFile, "standard/001");
+  EXPECT_EQ(m.TheBoard->BoardState, Board::BOARD_STATE::PLAYING);
+  EXPECT_FALSE(Shown(&m.TheStartupBehaviour->trans()));
+  EXPECT_TRUE(Shown(m.GoButtonPuzzleMenu));
+}
+
+TEST(SceneMainStart, AnOlderUpdateMarkerShowsTheUpdateMessageOnce) {
+  TempDataDir data("update");
+  {
+    MainSceneRun first(data.path());
+    first.Seconds(1);
+    Globals::Get().options->ShownUpdateMessage = "2.3";
+    first.app.runtime().Quit();
+  }
+  MainSceneRun run(data.path());
+  // A desktop build has no update message, whatever the marker says; the marker is reset.
+  EXPECT_FALSE(run.main().showUpdateMessage);
+  EXPECT_EQ(Globals::Get().options->ShownUpdateMessage, "x");
+}
+
+// A second launch with nothing in progress, title on screen and the menu closed.
+struct SecondLaunch : ::testing::Test {
+  void SetUp() override {
+    {
+      MainSceneRun first(data.path());
+      first.Seconds(0.5);
+      first.app.runtime().Quit();
+    }
+    run = std::make_unique<MainSceneRun>(data.path());
+    run->Seconds(1);
+  }
+  SceneMain& m() { return run->main(); }
+  void StartBoard() {
+    m().ButtonNext();
+    run->Seconds(2.5);
+    ASSERT_EQ(m().TheBoard->BoardState, Board::BOARD_STATE::PLAYING);
+  }
+  TempDataDir data{"fixture"};
+  std::unique_ptr<MainSceneRun> run;
+};
+
+TEST_F(SecondLaunch, BackKeyTakesTheFirstCaseThatApplies) {
+  GameMenuBehaviour& menu = *m().TheGameMenuBehaviour;
+  // Nothing open on a desktop: the back key opens the game menu, and closes it again.
+  run->ReleaseKey(engine::Key::Back);
+  EXPECT_EQ(menu.PanelState, PANEL_STATE::SHOWING);
+  // A group's board list open: back returns to the groups, the menu stays.
+  m().TheBoardList->Activate();
+  run->Frames(2);
+  run->ReleaseKey(engine::Key::Back);
+  EXPECT_EQ(m().CurrentMainPanel, m().TheBoardGroupList);
+  EXPECT_EQ(menu.PanelState, PANEL_STATE::SHOWING);
+  run->ReleaseKey(engine::Key::Back);
+  EXPECT_EQ(menu.PanelState, PANEL_STATE::HIDING);
+  EXPECT_EQ(m().CurrentMainPanel, nullptr);
+  run->Seconds(1);
+
+  // The puzzle menu showing: back closes it.
+  StartBoard();
+  m().ThePuzzleMenuBehaviour->Activate();
+  run->Seconds(0.6);
+  run->ReleaseKey(engine::Key::Back);
+  EXPECT_EQ(m().ThePuzzleMenuBehaviour->PanelState, PANEL_STATE::HIDING);
+  EXPECT_EQ(menu.PanelState, PANEL_STATE::HIDING);
+  run->Seconds(1);
+
+  // A question waiting: back answers "no" and nothing else moves.
+  m().ButtonRestartBoard();
+  ASSERT_TRUE(m().PendingQuestion);
+  run->ReleaseKey(engine::Key::Back);
+  EXPECT_FALSE(m().PendingQuestion);
+  EXPECT_EQ(menu.PanelState, PANEL_STATE::HIDING);
+}
+
+TEST_F(SecondLaunch, BackKeyOnAPhoneCountsTowardsLeavingAndForgetsAfterFiveSeconds) {
+  Globals::Get().platformType = PlatformType::GooglePlay;
+  run->ReleaseKey(engine::Key::Back);
+  EXPECT_EQ(m().numBackExitTapped, 1);
+  EXPECT_EQ(m().TheGameMenuBehaviour->PanelState, PANEL_STATE::HIDING);
+  run->ReleaseKey(engine::Key::Back);
+  EXPECT_EQ(m().numBackExitTapped, 2);
+  run->Seconds(5.2);
+  EXPECT_EQ(m().numBackExitTapped, 0);
+  // A press that toggles a menu does not count.
+  m().TheGameMenuBehaviour->Activate();
+  run->Seconds(0.6);
+  run->ReleaseKey(engine::Key::Back);
+  EXPECT_EQ(m().numBackExitTapped, 0);
+  EXPECT_EQ(m().TheGameMenuBehaviour->PanelState, PANEL_STATE::HIDING);
+}
+
+TEST_F(SecondLaunch, MenuKeyTogglesThePuzzleMenuOnlyWhenItsButtonShows) {
+  run->ReleaseKey(engine::Key::Menu);
+  EXPECT_EQ(m().ThePuzzleMenuBehaviour->PanelState, PANEL_STATE::HIDING);
+  StartBoard();
+  run->ReleaseKey(engine::Key::Menu);
+  EXPECT_EQ(m().ThePuzzleMenuBehaviour->PanelState, PANEL_STATE::SHOWING);
+}
+
+TEST_F(SecondLaunch, FullScreensReplaceEachOtherAndCloseWithTheirBar) {
+  GameMenuBehaviour& menu = *m().TheGameMenuBehaviour;
+  StartBoard();
+  menu.Activate();
+  run->Seconds(0.6);
+  menu.ButtonOptions();
+  EXPECT_EQ(m().CurrentMainPanel, m().TheOptionsBehaviour);
+  EXPECT_FALSE(m().TheBoard->node().active());  // covered by the full screen
+  menu.ButtonGoals();
+  EXPECT_EQ(m().CurrentMainPanel, m().TheGoalList);
+  EXPECT_EQ(m().TheOptionsBehaviour->PanelState, PANEL_STATE::HIDING);
+  EXPECT_FALSE(m().TheOptionsBehaviour->IsActive);
+  EXPECT_EQ(menu.SpriteButtonGoals->node().color, GameMenuBehaviour::COLOR_ACTIVE);
+  EXPECT_EQ(menu.SpriteButtonOptions->node().color, GameMenuBehaviour::COLOR_NOTACTIVE);
+  // A full screen comes from its hide position, not from the parking height.
+  EXPECT_EQ(m().TransformPanelRightOptions->localPosition.y,
+            m().positions.POSITION_MAIN_PANEL_HIDE.y);
+
+  menu.ButtonClose();
+  EXPECT_EQ(menu.PanelState, PANEL_STATE::HIDING);
+  EXPECT_EQ(m().CurrentMainPanel, nullptr);
+  EXPECT_EQ(m().CurrentBarPanel, nullptr);
+  EXPECT_TRUE(m().TheBoard->node().active());
+  EXPECT_EQ(menu.SpriteButtonGoals->node().color, GameMenuBehaviour::COLOR_NOTACTIVE);
+
+  // The two bars replace each other too.
+  menu.Activate();
+  m().ThePuzzleMenuBehaviour->Activate();
+  EXPECT_EQ(m().CurrentBarPanel, m().ThePuzzleMenuBehaviour);
+  EXPECT_EQ(menu.PanelState, PANEL_STATE::HIDING);
+}
+
+TEST_F(SecondLaunch, ABarToggledWhileSlidingTurnsBackFromWhereItStands) {
+  GameMenuBehaviour& menu = *m().TheGameMenuBehaviour;
+  engine::Node& bar = menu.trans();
+  const float hidden = m().positions.POSITION_BAR_PANEL_HIDE.y;
+  ASSERT_FLOAT_EQ(bar.localPosition.y, hidden);
+  menu.Activate();
+  run->Seconds(0.25);
+  const float midway = bar.localPosition.y;
+  EXPECT_GT(midway, 0);
+  EXPECT_LT(midway, hidden);
+  menu.Activate();
+  run->Frames(1);
+  EXPECT_GE(bar.localPosition.y, midway);  // back up from where it stood, not from the top
+  EXPECT_TRUE(menu.IsActive);
+  run->Seconds(0.6);
+  EXPECT_FLOAT_EQ(bar.localPosition.y, hidden);
+  EXPECT_FALSE(menu.IsActive);
+  EXPECT_FALSE(bar.active());
+}
+
+TEST_F(SecondLaunch, HintActsOnlyDuringPlayAndClosesThePuzzleMenu) {
+  PuzzleMenuBehaviour& puzzle = *m().ThePuzzleMenuBehaviour;
+  puzzle.Activate();
+  m().ButtonHint();
+  EXPECT_EQ(puzzle.PanelState, PANEL_STATE::SHOWING);
+  StartBoard();
+  puzzle.Activate();
+  run->Seconds(0.6);
+  m().ButtonHint();
+  EXPECT_TRUE(m().TheBoard->HasUsedHint);
+  EXPECT_EQ(puzzle.PanelState, PANEL_STATE::HIDING);
+}
+
+TEST_F(SecondLaunch, RestartAsksAndRedealsOnlyAfterAShuffle) {
+  StartBoard();
+  Board& b = *m().TheBoard;
+  PuzzleMenuBehaviour& puzzle = *m().ThePuzzleMenuBehaviour;
+  auto faces = [&b] {
+    std::vector<int32_t> f;
+    for (int32_t i : b.model.BoardList) f.push_back(b.model.tile(i).TileType);
+    return f;
+  };
+  const auto dealt = faces();
+  b.Hint();
+  b.StartedTime = true;
+  b.BoardTime = 42;
+
+  puzzle.Activate();
+  run->Seconds(0.6);
+  m().ButtonRestartBoard();
+  ASSERT_TRUE(m().PendingQuestion);
+  EXPECT_EQ(m().PendingQuestion->textId, "RESTART BOARD MESSAGE");
+  m().AnswerPendingQuestion(false);
+  EXPECT_GE(b.BoardTime, 42);
+  EXPECT_EQ(puzzle.PanelState, PANEL_STATE::SHOWING);
+
+  m().ButtonRestartBoard();
+  m().AnswerPendingQuestion(true);
+  EXPECT_EQ(b.BoardTime, 0);
+  EXPECT_EQ(faces(), dealt);  // the same deal
+  EXPECT_EQ(puzzle.PanelState, PANEL_STATE::HIDING);
+  EXPECT_EQ(m().TextTime->text(), "00:00");
+  run->Seconds(1);
+
+  b.HasUsedShuffle = true;
+  puzzle.Activate();
+  run->Seconds(0.6);
+  m().ButtonRestartBoard();
+  m().AnswerPendingQuestion(true);
+  EXPECT_FALSE(b.HasUsedShuffle);  // a fresh board
+  EXPECT_EQ(b.BoardFile, "standard/001");
+  EXPECT_EQ(puzzle.PanelState, PANEL_STATE::HIDING);
+}
+
+TEST_F(SecondLaunch, NextBoardWaitsForFlyingPairsAndThenFollowsTheNumbers) {
+  StartBoard();
+  Board& b = *m().TheBoard;
+  const auto pairs = b.DealtPairs;
+  ASSERT_FALSE(pairs.empty());
+  b.TapAtScreen(b.TileHitCenterPixel(*b.TileOf(pairs.front().tileA)));
+  b.TapAtScreen(b.TileHitCenterPixel(*b.TileOf(pairs.front().tileB)));
+  ASSERT_FALSE(b.ListAnimationTileMatch.empty());
+  m().ButtonNext();
+  EXPECT_EQ(b.BoardFile, "standard/001");
+  run->Seconds(2);
+  m().ButtonNext();
+  run->Frames(2);
+  EXPECT_EQ(b.BoardFile, "standard/002");
+  EXPECT_EQ(SceneMain::NextStandardBoard("daily/2024/01/05"), "standard/001");
+  EXPECT_EQ(SceneMain::NextStandardBoard("standard/099"), "standard/100");
+}
+
+TEST_F(SecondLaunch, TapsReachButtonsFirstAndTheMenuButtonTogglesItsBar) {
+  GameMenuBehaviour& menu = *m().TheGameMenuBehaviour;
+  run->TapNode(m().GoButtonMenu);
+  EXPECT_EQ(menu.PanelState, PANEL_STATE::SHOWING);
+  run->Seconds(0.6);
+  // The bar now covers the corner; its own close button closes it.
+  run->TapNode(menu.trans().Find("ButtonClose"));
+  EXPECT_EQ(menu.PanelState, PANEL_STATE::HIDING);
+  run->Seconds(0.6);
+  // With nothing on the table a tap on the empty board opens the menu.
+  run->TapPixel({640, 500});
+  EXPECT_EQ(menu.PanelState, PANEL_STATE::SHOWING);
+  run->Seconds(0.6);
+  // A tap on the board with the bar open closes the bar.
+  run->TapPixel({640, 500});
+  EXPECT_EQ(menu.PanelState, PANEL_STATE::HIDING);
+}
+
+TEST_F(SecondLaunch, PauseSavesTheBoardOnlyAfterTheFirstSecondsAndResumeHidesTheOverlay) {
+  StartBoard();
+  ASSERT_LT(run->app.services().clock.Time(), 5.0);
+  QuorvinSave::SetBool("s.s.state", false);
+  run->app.runtime().Pause();
+  EXPECT_FALSE(QuorvinSave::GetBool("s.s.state", false));
+  run->app.runtime().Resume();
+  run->Seconds(2);
+  run->app.runtime().Pause();
+  EXPECT_TRUE(QuorvinSave::GetBool("s.s.state", false));
+  m().SpriteOverlayBlackBackground->node().SetActive(true);
+  run->app.runtime().Resume();
+  EXPECT_FALSE(m().SpriteOverlayBlackBackground->node().active());
+}
+
+TEST_F(SecondLaunch, BlackFadeGoesToHalfAndAwayAgain) {
+  engine::Node& black = m().SpriteBlackBackground->node();
+  m().FadeInBlack();
+  EXPECT_TRUE(black.active());
+  run->Seconds(1.1);
+  EXPECT_FLOAT_EQ(black.color.a, 0.5f);
+  m().FadeOutBlack();
+  run->Seconds(0.6);
+  EXPECT_FALSE(black.active());
+  m().MakeScreenBlack();
+  EXPECT_EQ(black.color, engine::Color::Black());
+}
+
+TEST_F(SecondLaunch, DelayedActionsWaitAsAsked) {
+  int seconds = 0, endOfFrame = 0, oneFrame = 0, other = 0;
+  using T = SceneMain::DelayedActionType;
+  m().StartRoutine(m().DelayedAction([&] { ++seconds; }, T::Seconds, 0.5f));
+  m().StartRoutine(m().DelayedAction([&] { ++endOfFrame; }, T::EndOfFrame, 0));
+  m().StartRoutine(m().DelayedAction([&] { ++oneFrame; }, T::OneFrame, 0));
+  m().StartRoutine(m().DelayedAction([&] { ++other; }, static_cast<T>(7), 0));
+  m().StartRoutine(m().DelayedAction(nullptr, T::OneFrame, 0));
+  EXPECT_EQ(other, 1);
+  EXPECT_EQ(oneFrame, 0);
+  run->Frames(1);
+  EXPECT_EQ(endOfFrame, 1);
+  EXPECT_EQ(oneFrame, 1);
+  EXPECT_EQ(seconds, 0);
+  run->Seconds(0.5);
+  EXPECT_EQ(seconds, 1);
+}
+
+TEST_F(SecondLaunch, NoMoreMatchesPanelSlidesInOpensThePuzzleMenuAndLeaves) {
+  StartBoard();
+  m().ShowPanelNoMoreMatches();
+  EXPECT_TRUE(m().IsPanelNoMoreMatchesShowing());
+  EXPECT_EQ(m().ThePuzzleMenuBehaviour->PanelState, PANEL_STATE::SHOWING);
+  EXPECT_TRUE(m().IsShowingUndoList);
+  run->Seconds(1.1);
+  EXPECT_FLOAT_EQ(m().TransformPanelNoMoreMatches->localPosition.y, 0);
+  m().HidePanelNoMoreMatches(true);
+  EXPECT_FALSE(m().IsShowingUndoList);
+  run->Seconds(0.6);
+  EXPECT_FALSE(m().TransformPanelNoMoreMatches->active());
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,43 @@
+#include "game/ui/panels/PuzzleMenuBehaviour.h"
+
+#include "game/board/Board.h"
+#include "game/scene/App.h"
+#include "game/scene/SceneMain.h"
+
+namespace game {
+
+void PuzzleMenuBehaviour::Awake() {
+  ButtonCommands& c = App::Current()->commands();
+  c.Register(this, "PuzzleMenuBehaviour", "ButtonShuffle", [this] { ButtonShuffle(); });
+  c.Register(this, "PuzzleMenuBehaviour", "ButtonClose", [this] { ButtonClose(); });
+}
+
+void PuzzleMenuBehaviour::OnDestroy() {
+  if (App* app = App::Current()) app->commands().RemoveAll(this);
+  MenuBar::OnDestroy();
+}
+
+void PuzzleMenuBehaviour::Build() {
+  BuildStrip(
+      {
+          {"ButtonHint", "hint", "MENU HINT", "SceneMain.ButtonHint"},
+          {"ButtonShuffle", "shuffle", "MENU SHUFFLE", "PuzzleMenuBehaviour.ButtonShuffle"},
+          {"ButtonRestart", "restart", "MENU RESTART", "SceneMain.ButtonRestartBoard"},
+          {"ButtonClose", "close", "MENU CLOSE", "PuzzleMenuBehaviour.ButtonClose"},
+      },
+      true);
+}
+
+void PuzzleMenuBehaviour::ButtonShuffle() {
+  SceneMain* main = SceneMain::Instance();
+  if (!main || !main->TheBoard || !main->IsBoardPlaying()) return;
+  main->TheBoard->Show();
+  if (main->TheBoard->Shuffle(false)) Activate();
+}
+
+void PuzzleMenuBehaviour::ButtonClose() {
+  Activate();
+  LastActiveButton = nullptr;
+}
+
+}  // namespace game
