@@ -67,6 +67,7 @@ std::vector<std::string> SplitScriptLine(const std::string& line) {
 ScriptRegistry BuildScriptRegistry() {
   ScriptRegistry registry;
   RegisterGenericCommands(registry);
+  RegisterBoardCommands(registry);
   RegisterSettingsCommands(registry);
   // Each subsystem's Register...Commands joins this list once its file exists.
   return registry;

@@ -14,15 +14,24 @@
 //   the table to NONE rather than leaving tiles without faces in play.
 // - A saved board is checked whole before anything is built; a save that fails the check
 //   leaves an empty table (state NONE) instead of half a board.
+// - Boards are dealt from a stream of their own (`rules::DealingRandom` of the App's seed),
+//   so a run's deals depend on its seed alone, as the command line's deal of that seed does.
+// - Screen pixels have y down while the world has y up: a drag's vertical movement is turned
+//   over before it moves the board or the strip, so both follow the finger.
+// - A release after a drag or a pinch is no tap: taps come from the gesture recogniser, whose
+//   taps and drags exclude each other.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/render/SpriteCollection.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
+#include "engine/tween/Tweens.h"
 #include "game/board/BoardHost.h"
 #include "game/board/Tile.h"
 #include "game/board/rules/BoardModel.h"
@@ -31,8 +40,11 @@
 #include "game/persistence/SaveOwner.h"
 
 namespace engine {
+class BoxCollider;
 class Node;
-}
+class SlicedSprite;
+struct Gesture;
+}  // namespace engine
 
 namespace game {
 
@@ -53,6 +65,9 @@ class Board : public engine::Component, public SaveOwner {
   static constexpr float MATCH_PARTICLE_Z = -3.75f;
   static constexpr float UNDO_TILE_OFFSET = 16;
   static constexpr float UNDO_FLY_Z = -4.6f;
+  static constexpr float UNDO_SPACE_WIDTH = 90;
+  static constexpr float UNDO_BACKGROUND_WIDTH = 72;
+  static constexpr float UNDO_BACKGROUND_HEIGHT = 104;
   // Pool templates of "PoolMain".
   static constexpr const char* TileTemplate = "Tile";
   static constexpr const char* ParticleMatchTemplate = "ParticleMatch";
@@ -77,6 +92,11 @@ class Board : public engine::Component, public SaveOwner {
   engine::Node* TransformTiles = nullptr;
   engine::Node* TransformUndoList = nullptr;
   engine::Node* TransformBackground = nullptr;
+  // The undo strip: its touch area (on a child node in front of the strip's tiles) and its
+  // background (a child that stays put while the strip scrolls and grows with the scroll).
+  engine::BoxCollider* ColliderUndoList = nullptr;
+  engine::SlicedSprite* SpriteUndoBackground = nullptr;
+  engine::TweenId TweenUndoSpring;
 
   // The tile set in use and its art.
   Tileset TheTileset;
@@ -97,6 +117,17 @@ class Board : public engine::Component, public SaveOwner {
   float MaxZoomOut = 1, OriginalBoardScale = 0, OriginalBackgroundScale = 0;
   bool ResetScale = false;
   engine::Rect BoardSize;
+
+  // View ---------------------------------------------------------------------------------
+  float LastTapTime = 0;
+  bool DidTap = false;
+  bool DidOtherGesture = false;
+  bool IsZooming = false;
+  float MaxZoomIn = 2;
+  float UndoListPositionStartY = 0;
+  float UndoListPositionEndY = 0;
+  bool IsDraggingUndoList = false;
+  float UndoListVelocity = 0;  // units per fiftieth of a second
   // The last deal's pairs in dealing order (model indices): taking them in this order clears
   // the board. Scripts and tests play a board through them.
   std::vector<rules::DealtPair> DealtPairs;
@@ -172,6 +203,34 @@ class Board : public engine::Component, public SaveOwner {
   void Show();
   void Hide();
 
+  // View: gestures and zoom (BoardView.cpp) -------------------------------------------------
+  // A tap at a screen pixel, with the guards of a player's tap (title waiting, finished
+  // board, a main panel over the board, a pinch in progress).
+  void Tap(engine::Vec2 pos);
+  void OnDrag(const engine::Gesture& gesture);
+  // The nearest object with a touch area under a screen pixel, or null.
+  engine::Node* CheckDragHitColliders(engine::Vec2 position);
+  void OnPinch(const engine::Gesture& gesture);
+  // Desktop builds: wheel steps zoom as a pinch would.
+  void OnWheel(const engine::Gesture& gesture);
+  void ClampBoardPosition(engine::Vec3 newPos);
+
+  // View: the undo strip (BoardUndoStrip.cpp) -----------------------------------------------
+  void UpdateUndoList();
+  void ShowUndoList();
+  void HideUndoList();
+  // Puts the strip at its rest position (the host's, or the board's own) and stops its scroll.
+  void PlaceUndoList();
+  bool IsUndoListAtStart() const;
+  void SpringUndoListToStart();
+  void SpringUndoListTo(float toPositionY);
+  void CleanSpringUndoList();
+  void SetUndoBackgroundSize();
+
+  // Dealing stream: seeded from the App's seed on first use; a script may seed it afresh.
+  void SeedDealing(uint64_t appSeed);
+  uint64_t DealingAppSeed();
+
   // Saved board in progress (BoardSave.cpp) --------------------------------------------------
   void Save() override;
   void Load(QuorvinSave::SaveType saveType) override;
@@ -190,6 +249,12 @@ class Board : public engine::Component, public SaveOwner {
   void DealFailedForGood(const std::string& errorReport);
   void BeginMatchFlight(TilePairAnimation& anim, Tile* a, Tile* b);
   void ReleaseSparkles(bool all);
+  engine::Random& DealingStream();
+  void BuildUndoStrip();
+  void ListenForGestures();
+  void UpdateUndoFling(float dt);
+  void ZoomBy(float delta);
+  bool IgnoresGestures() const;
 
   // Finished flights wait here until the frame after: their sequences are still on the call
   // stack when they report the end.
@@ -199,6 +264,9 @@ class Board : public engine::Component, public SaveOwner {
   uint64_t startGeneration_ = 0;
   std::vector<engine::NodeRef> sparkles_;
   BoardHost defaultHost_;
+  std::optional<engine::Random> dealing_;
+  uint64_t dealingAppSeed_ = 0;
+  int gestureListener_ = 0;
 };
 
 }  // namespace game

@@ -15,6 +15,12 @@ std::string_view AsText(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+float TilePixelsPerUnit(float cellWidth, const Tileset& tileset, bool is4x) {
+  const float span = 2 * tileset.TileWidth + tileset.TileLayerWidth;
+  if (cellWidth <= 0 || span <= 0) return is4x ? 4.0f : 2.0f;
+  return cellWidth / span;
+}
+
 std::shared_ptr<engine::SpriteCollection> TilesetSpritesFromBytes(std::string_view bytes,
                                                                   const Tileset& tileset,
                                                                   bool is4x) {
@@ -32,7 +38,8 @@ std::shared_ptr<engine::SpriteCollection> TilesetSpritesFromBytes(std::string_vi
     engine::Log::Warn("tile set {}: {}", tileset.ID, error);
     return nullptr;
   }
-  sheet->set_pixelsPerUnit(is4x ? 4.0f : 2.0f);
+  const float cell = static_cast<float>(sheet->image().width()) / kSheetColumns;
+  sheet->set_pixelsPerUnit(TilePixelsPerUnit(cell, tileset, is4x));
   return sheet;
 }
 

@@ -7,11 +7,27 @@
 #include "engine/scene/ObjectPool.h"
 #include "game/board/Board.h"
 #include "game/board/rules/Dealer.h"
+#include "game/board/rules/DealingRandom.h"
 #include "game/scene/App.h"
 #include "game/scene/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {
+
+void Board::SeedDealing(uint64_t appSeed) {
+  dealingAppSeed_ = appSeed;
+  dealing_ = rules::DealingRandom(appSeed);
+}
+
+uint64_t Board::DealingAppSeed() {
+  DealingStream();
+  return dealingAppSeed_;
+}
+
+engine::Random& Board::DealingStream() {
+  if (!dealing_) SeedDealing(App::Current()->seed());
+  return *dealing_;
+}
 
 engine::Routine Board::GenerateBoard(bool screenshot) {
   isGenerating = true;
@@ -20,8 +36,7 @@ engine::Routine Board::GenerateBoard(bool screenshot) {
   context.boardFile = BoardFile;
   context.tileset = Host().TilesetOption();
   // No layout here: a reload replaces the tiles on the table, which is CreateBoard's work.
-  rules::DealResult result =
-      rules::DealBoard(model, context, TheTileset.NumTiles, services().random);
+  rules::DealResult result = rules::DealBoard(model, context, TheTileset.NumTiles, DealingStream());
   if (result.playable) {
     // A deal saved by the row layout counts as the forced shuffle that re-deals the row.
     if (result.fallback == rules::DealFallback::RowLayout) NumShufflesUsed += 1;
@@ -59,7 +74,7 @@ void Board::DealFailedForGood(const std::string& errorReport) {
   if (!errorReport.empty()) Host().CrashLog(errorReport);
   Globals::Log("Board could not be dealt, the table is cleared: " + BoardFile);
   ClearBoard();
-  Host().UpdateUndoList();
+  UpdateUndoList();
   BoardFile.clear();
   BoardState = BOARD_STATE::NONE;
   isGenerating = false;
@@ -112,7 +127,7 @@ bool Board::Shuffle(bool force) {
   }
   rules::DropMatchedTiles(model, pairs);
   UndoList.clear();
-  Host().UpdateUndoList();
+  UpdateUndoList();
   ResetScale = true;
   StopAllRoutines();
   StartRoutine(GenerateBoard(false));

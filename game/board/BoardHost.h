@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "game/board/rules/PlayFormulas.h"
 
 namespace engine {
@@ -75,12 +76,28 @@ class BoardHost {
                                    const std::string& /*noId*/,
                                    std::function<void(bool confirmed)> /*reply*/) {}
 
-  // The undo strip (its layout and glide belong to the board view).
-  virtual void UpdateUndoList() {}
+  // The undo strip. Its layout, scroll, fling and spring back are the board's own (Board::
+  // UpdateUndoList and its siblings); the scene node that holds the whole strip (`GoUndoList`)
+  // and its show and hide slide are the host's. Without a host the strip simply stays up.
   virtual void ShowUndoList() {}
   virtual void HideUndoList() {}
+  // Where the strip's node rests (its local x and y; y is the top of the scroll range), as the
+  // scene lays it out; none: the board's own place near the game view's lower-left corner.
+  virtual std::optional<engine::Vec2> UndoListRestPosition() const { return std::nullopt; }
+  // Superseded by the board's own operations of the same names and no longer called; kept
+  // until the main scene's overrides of them are gone.
+  virtual void UpdateUndoList() {}
   virtual bool IsUndoListAtStart() const { return true; }
   virtual void SpringUndoListToStart() {}
+
+  // Gestures. The host that hands taps to the board (after its own interface buttons) calls
+  // Board::Tap itself; a host that does not route taps answers true and the board then takes
+  // taps from the gesture recogniser directly, as it always does for drags, pinches and the
+  // wheel, and as a board without any host does.
+  virtual bool BoardListensForTaps() const { return false; }
+  // The first-run title waits for its first tap (`TutorialTouchMessage`): the board ignores
+  // taps, drags and pinches meanwhile.
+  virtual bool IsTutorialWaitingForFirstTap() const { return false; }
 
   // The board catalogue: the current board's record, if any.
   virtual std::optional<BoardRecord> CurrentBoardData() const { return std::nullopt; }

@@ -143,7 +143,7 @@ void Board::CheckTileHitColliders(engine::Vec2 position) {
     firstLocked->CreateTweenShake();
   }
   // 5. The strip scrolls back to its start.
-  if ((endedEarly || walked) && !Host().IsUndoListAtStart()) Host().SpringUndoListToStart();
+  if ((endedEarly || walked) && !IsUndoListAtStart()) SpringUndoListToStart();
   // 6. A free tile of another face takes the selection.
   if (!matched && candidate) {
     if (SelectedTile) SelectedTile->SetState(TILE_STATE::OPEN);
@@ -219,11 +219,11 @@ void Board::CreateMatch(Tile* a, Tile* b) {
   record->TimeMatched = static_cast<float>(services().clock.Time());
   a->UndoMatch = b->UndoMatch = record.get();
   UndoList.push_back(std::move(record));
-  Host().UpdateUndoList();
+  UpdateUndoList();
   const std::optional<BoardRecord> current = Host().CurrentBoardData();
   const bool tutorial = current ? current->IsTutorial : BoardFile == TUTORIAL_BOARD;
   if (!tutorial) Host().SetMatchedTile(UndoList);
-  if (!Host().IsBarPanelOpen() && !quick) Host().ShowUndoList();
+  if (!Host().IsBarPanelOpen() && !quick) ShowUndoList();
   Host().PlaySoundClip("SoundTileMatch");
   if (!quick) Invoke(kSecondMatchSound, [this] { PlaySoundTileMatch2(); });
   Host().TutorialMatched();
@@ -298,10 +298,10 @@ void Board::TweenCompletedTileMatch() {
     graveyard_.push_back(std::move(*it));
     it = ListAnimationTileMatch.erase(it);
   }
-  Host().UpdateUndoList();
+  UpdateUndoList();
   if (!quick && !Host().IsBarPanelOpen() && ListAnimationTileMatch.empty() &&
       !Host().IsPanelNoMoreMatchesShowing()) {
-    Host().HideUndoList();
+    HideUndoList();
   }
 }
 
@@ -357,7 +357,7 @@ void Board::UndoTo(UndoMatch* toUndoMatch, bool removeTutorial) {
     if (&record == toUndoMatch) break;
   }
   UndoList.erase(UndoList.begin() + static_cast<std::ptrdiff_t>(first), UndoList.end());
-  Host().UpdateUndoList();
+  UpdateUndoList();
   if (removeTutorial) Host().TutorialUndoed();
 }
 

@@ -36,8 +36,7 @@ bool Board::CreateBoard(const std::string& board, bool screenshot) {
   context.layout = &layout;
   context.boardFile = board;
   context.tileset = Host().TilesetOption();
-  rules::DealResult result =
-      rules::DealBoard(dealt, context, TheTileset.NumTiles, services().random);
+  rules::DealResult result = rules::DealBoard(dealt, context, TheTileset.NumTiles, DealingStream());
   if (!result.playable) {
     for (const std::string& line : result.log) Globals::Log(line);
     Globals::Log("Board could not be dealt, the table stays as it was: " + board);
@@ -104,6 +103,8 @@ void Board::StartBoard(bool screenshot) {
     i += 1;
   }
   MaxZoomOut = s;
+  IsZooming = false;
+  PlaceUndoList();
   if (StarTime == -1) StarTime = CalculateStarTime();
   if (ResetScale && OriginalBoardScale != 0 && OriginalBackgroundScale != 0) {
     ResetScale = false;
@@ -141,13 +142,15 @@ void Board::RestartBoard() {
 }
 
 void Board::UpdatePlaying(float dt) {
-  if (!StartedTime || IsShowingRightPanel()) return;
-  BoardTime += dt;
-  const auto whole = static_cast<int32_t>(BoardTime);
-  if (whole != LastSetTime) {
-    LastSetTime = whole;
-    SetTimeText();
+  if (StartedTime && !IsShowingRightPanel()) {
+    BoardTime += dt;
+    const auto whole = static_cast<int32_t>(BoardTime);
+    if (whole != LastSetTime) {
+      LastSetTime = whole;
+      SetTimeText();
+    }
   }
+  UpdateUndoFling(dt);
 }
 
 void Board::SetTimeText() {

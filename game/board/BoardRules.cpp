@@ -10,7 +10,7 @@
 namespace game {
 
 void Board::UpdateBoard() {
-  Host().UpdateUndoList();
+  UpdateUndoList();
   CheckTileLocks();
   CheckMatchesLeft();
   SetMatchesLeftText();

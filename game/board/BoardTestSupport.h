@@ -27,26 +27,36 @@ namespace game::testing {
 struct RecordingHost : BoardHost {
   std::optional<BoardRecord> record;
   bool puzzleMenuShowing = false;
+  bool gameMenuShowing = false;
+  bool mainPanelShowing = false;
+  bool tutorialWaiting = false;
+  bool listensForTaps = true;  // the board takes the recogniser's taps itself
+  int32_t hidePanelNoMoreMatchesCalls = 0;
   bool noMoreMatchesShowing = false;
   std::string timeText, matchesText;
   std::vector<std::string> sounds, popups, crashes, events;
   std::optional<rules::Stars> finishedStars;
   int32_t starsAdded = 0;
   int32_t matchedCalls = 0;
-  int32_t undoListLayouts = 0;
 
   void SetTimeText(const std::string& text) override { timeText = text; }
   void SetMatchesLeftText(const std::string& text) override { matchesText = text; }
   void ShowPanelNoMoreMatches() override { noMoreMatchesShowing = true; }
-  void HidePanelNoMoreMatches(bool) override { noMoreMatchesShowing = false; }
+  void HidePanelNoMoreMatches(bool) override {
+    noMoreMatchesShowing = false;
+    ++hidePanelNoMoreMatchesCalls;
+  }
   bool IsPanelNoMoreMatchesShowing() const override { return noMoreMatchesShowing; }
   void ShowPanelFinished(const rules::Stars& stars) override { finishedStars = stars; }
   void AddStars(int32_t n) override { starsAdded += n; }
   bool IsPuzzleMenuShowing() const override { return puzzleMenuShowing; }
+  bool IsGameMenuShowing() const override { return gameMenuShowing; }
+  bool IsShowingMainPanel() const override { return mainPanelShowing; }
+  bool BoardListensForTaps() const override { return listensForTaps; }
+  bool IsTutorialWaitingForFirstTap() const override { return tutorialWaiting; }
   void ShowPopupMessage(const std::string& textId, const std::string& icon) override {
     popups.push_back(textId + "/" + icon);
   }
-  void UpdateUndoList() override { ++undoListLayouts; }
   std::optional<BoardRecord> CurrentBoardData() const override { return record; }
   void SetCurrentBoardData(const BoardRecord& r) override { record = r; }
   void SetMatchedTile(const std::vector<std::unique_ptr<UndoMatch>>&) override { ++matchedCalls; }
@@ -59,16 +69,17 @@ struct RecordingHost : BoardHost {
   void CrashLog(const std::string& text) override { crashes.push_back(text); }
 };
 
-inline RunOptions BoardRunOptions(const std::string& resources) {
+inline RunOptions BoardRunOptions(const std::string& resources, uint64_t seed) {
   RunOptions o;
   o.resourcesDir = resources;
-  o.seed = 11;
+  o.seed = seed;  // the board deals from a stream of this seed
   return o;
 }
 
 class BoardFixture {
  public:
-  explicit BoardFixture(uint64_t seed = 11) : folder_(MakeFolder()), app(BoardRunOptions(folder_)) {
+  explicit BoardFixture(uint64_t seed = 11)
+      : folder_(MakeFolder()), app(BoardRunOptions(folder_, seed)) {
     app.services().random.Seed(seed);
     app.services().wallClock.Pin(kTestNow, 0);
     manager = std::make_shared<QuorvinSaveManager>(*app.services().store, std::string(),

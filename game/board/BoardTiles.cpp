@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -78,6 +79,7 @@ void Board::Awake() {
   const bool is4x = Globals::Get().Is4x;
   SpriteCollectionDataMain =
       MainSprites(*services().resources, services().renderer->sprites(), is4x);
+  BuildUndoStrip();
   if (TheTileset.NumTiles == 0) {
     const auto& options = Globals::Get().options;
     const std::string name = options && !options->Tileset.empty()
@@ -96,10 +98,13 @@ void Board::Awake() {
   }
   if (auto manager = Globals::Get().saveManager) manager->SetOwner(SaveStep::Board, this);
   RegisterCommands();
+  ListenForGestures();
 }
 
 void Board::OnDestroy() {
+  CleanSpringUndoList();
   if (App* app = App::Current()) {
+    if (gestureListener_) app->services().input->gestures().RemoveListener(gestureListener_);
     app->commands().RemoveAll(this);
     auto manager = app->globals().saveManager;
     if (manager && manager->Owner(SaveStep::Board) == this) {
@@ -122,7 +127,7 @@ void Board::ApplyTileset(const Tileset& tileset,
   TheTileset = tileset;
   TilesetSprites = std::move(art);
   SetTileset();
-  if (BoardState == BOARD_STATE::PLAYING) Host().UpdateUndoList();
+  if (BoardState == BOARD_STATE::PLAYING) UpdateUndoList();
   UpdateTilesetStates();
   if (BoardState == BOARD_STATE::PLAYING) StartBoard(false);
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Node.h"
 #include "game/board/Board.h"
+#include "game/board/BoardArt.h"
 #include "game/board/rules/PlayFormulas.h"
 #include "game/scene/Globals.h"
 #include "game/settings/Options.h"
@@ -53,9 +54,15 @@ void Tile::CalculateOriginalPosition() {
 void Tile::SetupSprite(bool screenshot) {
   if (SpriteTile) {
     if (screenshot) {
-      SpriteTile->SetSprite(board->SpriteCollectionDataMain, "emptytile");
+      const auto& main = board->SpriteCollectionDataMain;
+      SpriteTile->SetSprite(main, "emptytile");
+      const engine::SpriteFrame* frame = main ? main->Find("emptytile") : nullptr;
+      SpriteTile->pixelsPerUnit = frame ? TilePixelsPerUnit(static_cast<float>(frame->rect.w),
+                                                            board->TheTileset, Globals::Get().Is4x)
+                                        : 0;
     } else {
       SpriteTile->SetSprite(board->TilesetSprites, TileSpriteName(TileType()));
+      SpriteTile->pixelsPerUnit = 0;
     }
   }
   if (TheBoxCollider) {

@@ -1,0 +1,222 @@
+// The board's script commands and dump fields: `board FILE` starts a board as the board list
+// would, `tap-tile L R C` taps a tile where a player's finger would, and the dump shows the
+// board's counters, clock, selection, every tile with its screen point, and the undo list.
+//
+// The board is the main scene's when there is one (`TheBoard` of SceneMain); otherwise the
+// board node in the scene, and `board` makes one when there is none, so these commands work
+// on a bare scene too. A tap goes in as a real pointer press and release, so it is resolved
+// by the game exactly as a player's tap.
+#include <string>
+
+#include "engine/runtime/Services.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/automation/Script.h"
+#include "game/automation/ScriptArgs.h"
+#include "game/board/Board.h"
+#include "game/scene/App.h"
+#include "game/scene/SceneMain.h"
+#include "game/ui/panels/StartupBehaviour.h"
+
+namespace game::automation {
+
+namespace {
+
+using Args = std::vector<std::string>;
+constexpr int kFramesPerSecond = 60;
+// How long `board` waits for the main scene's start, and then for the tiles to land.
+constexpr int kStartupFrames = 10 * kFramesPerSecond;
+constexpr int kFlyInFrames = 10 * kFramesPerSecond;
+
+Board* FindBoard() {
+  if (SceneMain* main = SceneMain::Instance(); main && main->TheBoard) return main->TheBoard;
+  return Board::Current();
+}
+
+// The main scene is up and its first tile set of the run is applied: a board started before
+// that would be flown in again (or replaced by the saved board) when the set arrives.
+bool MainSceneReady() {
+  const SceneMain* main = SceneMain::Instance();
+  return main && main->startupLoadTileset;
+}
+
+void WaitForMainScene(ScriptSession& s) {
+  for (int i = 0; i < kStartupFrames && !s.ended() && !MainSceneReady(); ++i) s.Frames(1);
+}
+
+// The first-run title waits for a tap that would begin the tutorial: a script that names its
+// board dismisses the title without it.
+void DismissFirstRunTitle(SceneMain& main) {
+  if (!main.tutorial.TutorialTouchMessage) return;
+  main.CloseTutorial();
+  if (main.TheStartupBehaviour) main.TheStartupBehaviour->HideNode();
+}
+
+bool StartOnMainScene(SceneMain& main, const std::string& file) {
+  DismissFirstRunTitle(main);
+  return main.StartBoardFile(file);
+}
+
+Board& BareBoard(App& app) {
+  if (Board* b = Board::Current()) return *b;
+  engine::Node* n = app.scene().CreateNode("Board");
+  return *n->AddComponent<Board>();
+}
+
+void StartBoard(ScriptSession& s, const std::string& file) {
+  App& app = s.app();
+  WaitForMainScene(s);
+  SceneMain* main = SceneMain::Instance();
+  Board& board = main && main->TheBoard ? *main->TheBoard : BareBoard(app);
+  // A `seed` line given while the game runs reseeds the App's source; the deal follows it.
+  if (board.DealingAppSeed() != s.seed()) board.SeedDealing(s.seed());
+  const bool started =
+      main && main->TheBoard ? StartOnMainScene(*main, file) : board.CreateBoard(file, false);
+  if (!started) throw ScriptError("board '" + file + "' could not be started (see the log)");
+  for (int i = 0; i < kFlyInFrames && !s.ended() && board.isGenerating; ++i) s.Frames(1);
+}
+
+Tile* FindTileByOrigin(const Board& board, int32_t layer, int32_t row, int32_t column) {
+  for (int32_t index : board.model.BoardList) {
+    const rules::TileData& d = board.model.tile(index);
+    if (d.OriginalLayer == layer && d.OriginalRow == row && d.OriginalColumn == column) {
+      return board.TileOf(index);
+    }
+  }
+  return nullptr;
+}
+
+void TapTile(ScriptSession& s, const Args& a) {
+  ExpectArgs(a, 3, 3, "tap-tile L R C");
+  const auto layer = static_cast<int32_t>(ParseInteger(a[0], 0, Board::NUM_LAYERS - 1));
+  const auto row = static_cast<int32_t>(ParseInteger(a[1], 0, Board::NUM_ROWS - 1));
+  const auto column = static_cast<int32_t>(ParseInteger(a[2], 0, Board::NUM_COLUMNS - 1));
+  s.app();
+  Board* board = FindBoard();
+  Tile* tile = board ? FindTileByOrigin(*board, layer, row, column) : nullptr;
+  if (!tile) throw ScriptError("no tile made at " + a[0] + " " + a[1] + " " + a[2]);
+  s.Tap(board->TileHitCenterPixel(*tile));
+}
+
+const char* StateName(Board::BOARD_STATE state) {
+  switch (state) {
+    case Board::BOARD_STATE::NONE:
+      return "NONE";
+    case Board::BOARD_STATE::PLAYING:
+      return "PLAYING";
+    case Board::BOARD_STATE::COMPLETED:
+      return "COMPLETED";
+  }
+  return "NONE";
+}
+
+const char* TileStateName(rules::TILE_STATE state) {
+  switch (state) {
+    case rules::TILE_STATE::NONE:
+      return "NONE";
+    case rules::TILE_STATE::LOCKED:
+      return "LOCKED";
+    case rules::TILE_STATE::OPEN:
+      return "OPEN";
+    case rules::TILE_STATE::MATCHED:
+      return "MATCHED";
+    case rules::TILE_STATE::SELECTED:
+      return "SELECTED";
+  }
+  return "NONE";
+}
+
+engine::Json Cell(const Tile* tile) {
+  engine::Json cell = engine::Json::MakeArray();
+  if (!tile) return cell;
+  const rules::TileData& d = tile->data();
+  cell.Push(d.Layer);
+  cell.Push(d.Row);
+  cell.Push(d.Column);
+  return cell;
+}
+
+engine::Json TileJson(const Board& board, const Tile& tile) {
+  const rules::TileData& d = tile.data();
+  const engine::Vec2 pixel = board.TileHitCenterPixel(tile);
+  engine::Json o = engine::Json::MakeObject();
+  o.Set("L", d.Layer);
+  o.Set("R", d.Row);
+  o.Set("C", d.Column);
+  o.Set("OL", d.OriginalLayer);
+  o.Set("OR", d.OriginalRow);
+  o.Set("OC", d.OriginalColumn);
+  o.Set("TileType", d.TileType);
+  o.Set("State", TileStateName(d.State));
+  o.Set("sx", static_cast<double>(pixel.x));
+  o.Set("sy", static_cast<double>(pixel.y));
+  return o;
+}
+
+engine::Json TilesJson(const Board& board) {
+  engine::Json tiles = engine::Json::MakeArray();
+  for (int32_t index : board.model.BoardList) {
+    if (const Tile* t = board.TileOf(index)) tiles.Push(TileJson(board, *t));
+  }
+  return tiles;
+}
+
+engine::Json UndoJson(const Board& board) {
+  engine::Json undo = engine::Json::MakeArray();
+  for (const auto& record : board.UndoList) {
+    engine::Json pair = engine::Json::MakeArray();
+    for (const Tile* t : {record->TileA, record->TileB}) {
+      engine::Json cell = Cell(t);
+      for (engine::Json& v : *cell.AsArray()) pair.Push(std::move(v));
+    }
+    undo.Push(std::move(pair));
+  }
+  return undo;
+}
+
+// A dump field of the board, null while there is none.
+void AddBoardField(ScriptRegistry& r, const char* name,
+                   std::function<engine::Json(const Board&)> field) {
+  r.AddDumpField(name, [field](ScriptSession& s) {
+    s.app();
+    const Board* board = FindBoard();
+    return board ? field(*board) : engine::Json();
+  });
+}
+
+void AddDumpFields(ScriptRegistry& r) {
+  AddBoardField(r, "BoardState",
+                [](const Board& b) { return engine::Json(StateName(b.BoardState)); });
+  AddBoardField(r, "BoardFile", [](const Board& b) { return engine::Json(b.BoardFile); });
+  AddBoardField(r, "NumTilesInBoard",
+                [](const Board& b) { return engine::Json(b.NumTilesInBoard()); });
+  AddBoardField(r, "NumTilesLeft", [](const Board& b) { return engine::Json(b.NumTilesLeft()); });
+  AddBoardField(r, "NumMatches", [](const Board& b) { return engine::Json(b.NumMatches()); });
+  AddBoardField(r, "BoardTime",
+                [](const Board& b) { return engine::Json(static_cast<double>(b.BoardTime)); });
+  AddBoardField(r, "StarTime", [](const Board& b) { return engine::Json(b.StarTime); });
+  AddBoardField(r, "StartedTime", [](const Board& b) { return engine::Json(b.StartedTime); });
+  AddBoardField(r, "HasUsedHint", [](const Board& b) { return engine::Json(b.HasUsedHint); });
+  AddBoardField(r, "HasUsedShuffle", [](const Board& b) { return engine::Json(b.HasUsedShuffle); });
+  AddBoardField(r, "NumHintsUsed", [](const Board& b) { return engine::Json(b.NumHintsUsed); });
+  AddBoardField(r, "NumShufflesUsed",
+                [](const Board& b) { return engine::Json(b.NumShufflesUsed); });
+  AddBoardField(r, "SelectedTile", [](const Board& b) {
+    return b.SelectedTile ? Cell(b.SelectedTile) : engine::Json();
+  });
+  AddBoardField(r, "tiles", TilesJson);
+  AddBoardField(r, "undo", UndoJson);
+}
+
+}  // namespace
+
+void RegisterBoardCommands(ScriptRegistry& r) {
+  r.AddCommand({"board", "board FILE", [](ScriptSession& s, const Args& a) {
+                  ExpectArgs(a, 1, 1, "board FILE");
+                  StartBoard(s, a[0]);
+                }});
+  r.AddCommand({"tap-tile", "tap-tile L R C", TapTile});
+  AddDumpFields(r);
+}
+
+}  // namespace game::automation
