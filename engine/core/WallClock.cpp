@@ -32,7 +32,8 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 }  // namespace
 
 int64_t WallClock::ToLocalSeconds(const LocalDateTime& dt) {
-  return DaysFromCivil(dt.year, static_cast<unsigned>(dt.month), static_cast<unsigned>(dt.day)) * 86400 +
+  return DaysFromCivil(dt.year, static_cast<unsigned>(dt.month), static_cast<unsigned>(dt.day)) *
+             86400 +
          dt.hour * 3600 + dt.minute * 60 + dt.second;
 }
 
@@ -48,14 +49,16 @@ LocalDateTime WallClock::FromLocalSeconds(int64_t secs) {
 }
 
 int WallClock::DayOfWeek(const LocalDateTime& dt) {
-  int64_t days = DaysFromCivil(dt.year, static_cast<unsigned>(dt.month), static_cast<unsigned>(dt.day));
+  int64_t days =
+      DaysFromCivil(dt.year, static_cast<unsigned>(dt.month), static_cast<unsigned>(dt.day));
   int64_t w = (days + 4) % 7;  // 1970-01-01 was a Thursday
   return static_cast<int>(w < 0 ? w + 7 : w);
 }
 
 int64_t WallClock::NowLocalSeconds() const {
   if (pinned_) {
-    return pinned_->base_secs + static_cast<int64_t>(std::floor(game_time_ - pinned_->base_game_time));
+    return pinned_->base_secs +
+           static_cast<int64_t>(std::floor(game_time_ - pinned_->base_game_time));
   }
   std::time_t t = std::time(nullptr);
   std::tm local{};
@@ -65,7 +68,9 @@ int64_t WallClock::NowLocalSeconds() const {
   return ToLocalSeconds(dt);
 }
 
-LocalDateTime WallClock::Now() const { return FromLocalSeconds(NowLocalSeconds()); }
+LocalDateTime WallClock::Now() const {
+  return FromLocalSeconds(NowLocalSeconds());
+}
 
 void WallClock::Pin(const LocalDateTime& at, double game_time_now) {
   game_time_ = game_time_now;

@@ -19,7 +19,8 @@ Runtime::Runtime(Backends b) {
   s.random.Seed(b.seed);
   s.input = std::make_unique<Input>();
   s.tweens = std::make_unique<TweenManager>();
-  s.renderer = b.renderer ? std::move(b.renderer) : std::make_unique<Renderer>(MakeNullRenderBackend());
+  s.renderer =
+      b.renderer ? std::move(b.renderer) : std::make_unique<Renderer>(MakeNullRenderBackend());
   s.audio = b.audio ? std::move(b.audio) : MakeSilentAudio();
   s.store = b.store ? std::move(b.store) : MakeMemoryStore();
   s.http = b.http ? std::move(b.http) : MakeOfflineHttp();

@@ -18,7 +18,6 @@
 
 namespace engine {
 
-
 struct Services {
   Services();
   ~Services();

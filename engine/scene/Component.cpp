@@ -14,19 +14,31 @@ Component::~Component() {
   }
 }
 
-Scene& Component::scene() const { return node_->scene(); }
-Services& Component::services() const { return node_->scene().services(); }
+Scene& Component::scene() const {
+  return node_->scene();
+}
+Services& Component::services() const {
+  return node_->scene().services();
+}
 
-bool Component::IsActiveAndEnabled() const { return enabled && node_ && node_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+  return enabled && node_ && node_->ActiveInHierarchy();
+}
 
 RoutineId Component::StartRoutine(Routine routine) {
   return services().routines.Start(std::move(routine), this);
 }
-void Component::StopRoutine(RoutineId id) { services().routines.Stop(id); }
-void Component::StopAllRoutines() { services().routines.StopAll(this); }
+void Component::StopRoutine(RoutineId id) {
+  services().routines.Stop(id);
+}
+void Component::StopAllRoutines() {
+  services().routines.StopAll(this);
+}
 void Component::Invoke(double seconds, std::function<void()> call) {
   services().delayed.Invoke(this, seconds, std::move(call));
 }
-void Component::CancelInvoke() { services().delayed.Cancel(this); }
+void Component::CancelInvoke() {
+  services().delayed.Cancel(this);
+}
 
 }  // namespace engine

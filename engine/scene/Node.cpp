@@ -49,7 +49,8 @@ Node* Node::CreateChild(std::string name) {
 std::unique_ptr<Node> Node::DetachFromParent() {
   assert(parent_);
   auto& siblings = parent_->children_;
-  auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& p) { return p.get() == this; });
+  auto it =
+      std::find_if(siblings.begin(), siblings.end(), [this](auto& p) { return p.get() == this; });
   assert(it != siblings.end());
   std::unique_ptr<Node> self = std::move(*it);
   siblings.erase(it);
@@ -165,7 +166,8 @@ void Node::Attach(std::unique_ptr<Component> c) {
 }
 
 void Node::RemoveComponent(Component* c) {
-  auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
+  auto it =
+      std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
   if (it == components_.end()) return;
   (*it)->OnDestroy();
   components_.erase(it);

@@ -54,7 +54,9 @@ void ObjectPool::Despawn(Node* node) {
   if (t != templates_.end()) t->second.free.push_back(node);
 }
 
-bool ObjectPool::IsSpawned(const Node* node) const { return spawned_.count(node) > 0; }
+bool ObjectPool::IsSpawned(const Node* node) const {
+  return spawned_.count(node) > 0;
+}
 
 size_t ObjectPool::FreeCount(const std::string& template_name) const {
   auto it = templates_.find(template_name);

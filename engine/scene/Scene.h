@@ -51,7 +51,10 @@ class Scene {
 
  private:
   friend class Node;
-  void NoteDestroyed(Node* n) { pending_destroy_ = true; (void)n; }
+  void NoteDestroyed(Node* n) {
+    pending_destroy_ = true;
+    (void)n;
+  }
 
   Services& services_;
   std::unique_ptr<Node> root_;

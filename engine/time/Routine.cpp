@@ -31,7 +31,9 @@ void WaitSeconds::await_suspend(Routine::Handle h) const {
   RoutineEntry* e = detail::Suspend(h, WaitKind::Seconds);
   e->wake_time = e->scheduler->clock().Time() + seconds;
 }
-void NextFrame::await_suspend(Routine::Handle h) const { detail::Suspend(h, WaitKind::NextFrame); }
+void NextFrame::await_suspend(Routine::Handle h) const {
+  detail::Suspend(h, WaitKind::NextFrame);
+}
 void EndOfFrame::await_suspend(Routine::Handle h) const {
   detail::Suspend(h, WaitKind::EndOfFrame);
 }
@@ -133,10 +135,17 @@ void RoutineScheduler::Tick() {
     if (e->stopped || e->wait_frame >= frame) continue;
     bool due = false;
     switch (e->wait) {
-      case WaitKind::Seconds: due = now + kDueSlack >= e->wake_time; break;
-      case WaitKind::NextFrame: due = true; break;
-      case WaitKind::Until: due = !e->until || e->until(); break;
-      default: break;
+      case WaitKind::Seconds:
+        due = now + kDueSlack >= e->wake_time;
+        break;
+      case WaitKind::NextFrame:
+        due = true;
+        break;
+      case WaitKind::Until:
+        due = !e->until || e->until();
+        break;
+      default:
+        break;
     }
     if (due) Resume(e);
   }

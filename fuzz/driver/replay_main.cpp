@@ -61,7 +61,8 @@ Bytes Mutate(const std::vector<Bytes>& seeds, std::mt19937& rng) {
         break;
       }
       default: {
-        static const uint8_t interesting[] = {0, 0xff, '"', '\\', '\r', '\n', '[', ']', '{', '}', '-', '9', 0x80, 0xc3, 0xed};
+        static const uint8_t interesting[] = {0,   0xff, '"', '\\', '\r', '\n', '[', ']',
+                                              '{', '}',  '-', '9',  0x80, 0xc3, 0xed};
         if (!b.empty()) b[rng() % b.size()] = interesting[rng() % sizeof(interesting)];
         break;
       }

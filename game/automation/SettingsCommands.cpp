@@ -18,7 +18,9 @@ namespace {
 using engine::Json;
 
 // A float as the shortest decimal that reads back to it (0.4, not 0.4000000059604645).
-Json Number(float v) { return Json(std::stod(fmt::format("{}", v))); }
+Json Number(float v) {
+  return Json(std::stod(fmt::format("{}", v)));
+}
 
 Json OptionsJson(const Options& o) {
   Json j = Json::MakeObject();

@@ -7,9 +7,8 @@ namespace game {
 void ButtonCommands::Register(const void* owner, std::string className, std::string method,
                               std::function<void()> command) {
   // A class registers each method once; a newer registration replaces the old one.
-  std::erase_if(entries_, [&](const Entry& e) {
-    return e.className == className && e.method == method;
-  });
+  std::erase_if(entries_,
+                [&](const Entry& e) { return e.className == className && e.method == method; });
   entries_.push_back({owner, std::move(className), std::move(method), std::move(command)});
 }
 
