@@ -2,6 +2,7 @@
 // would, `tap-tile L R C` taps a tile where a player's finger would, and the dump shows the
 // board's counters, clock, selection, every tile with its screen point, and the undo list.
 //
+// On the main scene `board` goes through the catalogue, so the board's record becomes current.
 // The board is the main scene's when there is one (`TheBoard` of SceneMain); otherwise the
 // board node in the scene, and `board` makes one when there is none, so these commands work
 // on a bare scene too. A tap goes in as a real pointer press and release, so it is resolved
@@ -16,6 +17,7 @@
 #include "game/board/Board.h"
 #include "game/scene/App.h"
 #include "game/scene/SceneMain.h"
+#include "game/tutorial/Tutorial.h"
 #include "game/ui/panels/StartupBehaviour.h"
 
 namespace game::automation {
@@ -47,14 +49,22 @@ void WaitForMainScene(ScriptSession& s) {
 // The first-run title waits for a tap that would begin the tutorial: a script that names its
 // board dismisses the title without it.
 void DismissFirstRunTitle(SceneMain& main) {
-  if (!main.tutorial.TutorialTouchMessage) return;
-  main.CloseTutorial();
+  if (!main.TheTutorial || !main.TheTutorial->TutorialTouchMessage) return;
+  main.TheTutorial->TutorialTouchMessage = false;
   if (main.TheStartupBehaviour) main.TheStartupBehaviour->HideNode();
 }
 
+// As the board list starts a board; the question about leaving a timed board in play is
+// answered "yes", as the script asked for the new board.
 bool StartOnMainScene(SceneMain& main, const std::string& file) {
   DismissFirstRunTitle(main);
-  return main.StartBoardFile(file);
+  if (!main.SelectBoardFile(file)) return false;
+  MessageBoxBehaviour* box = main.TheMessageBoxBehaviour;
+  if (box && box->CurrentItem &&
+      box->CurrentItem->msgBoxType == MessageBoxBehaviour::MSGBOX_TYPE::YES_NO) {
+    box->ButtonConfirm();
+  }
+  return main.TheBoard->BoardFile == file;
 }
 
 Board& BareBoard(App& app) {

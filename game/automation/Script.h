@@ -140,6 +140,8 @@ void RegisterGenericCommands(ScriptRegistry& registry);
 // `board FILE`, `tap-tile L R C` and the board's dump fields; defined with the board.
 void RegisterBoardCommands(ScriptRegistry& registry);
 void RegisterSettingsCommands(ScriptRegistry& registry);
+// The catalogue's, the goals' and the tutorial's dump fields.
+void RegisterCatalogueCommands(ScriptRegistry& registry);
 
 // Every subsystem's commands and fields, in a fixed order.
 ScriptRegistry BuildScriptRegistry();

@@ -69,6 +69,7 @@ ScriptRegistry BuildScriptRegistry() {
   RegisterGenericCommands(registry);
   RegisterBoardCommands(registry);
   RegisterSettingsCommands(registry);
+  RegisterCatalogueCommands(registry);
   // Each subsystem's Register...Commands joins this list once its file exists.
   return registry;
 }

@@ -21,6 +21,8 @@
 #include "game/audio/SoundCore.h"
 #include "game/board/Board.h"
 #include "game/board/BoardArt.h"
+#include "game/catalogue/BoardGroupList.h"
+#include "game/goals/GoalManager.h"
 #include "game/persistence/QuorvinSaveManager.h"
 #include "game/persistence/SaveStartup.h"
 #include "game/scene/App.h"
@@ -28,6 +30,8 @@
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextLanguage.h"
+#include "game/settings/TextManager.h"
+#include "game/tutorial/Tutorial.h"
 #include "game/ui/GuiAnchor.h"
 #include "game/ui/panels/GameMenuBehaviour.h"
 #include "game/ui/panels/StartupBehaviour.h"
@@ -39,6 +43,11 @@ namespace {
 constexpr float kBackgroundDepth = 1000;
 // A pause this early in the run has nothing worth saving yet.
 constexpr double kPauseSaveAfter = 5;
+
+std::string Text(std::string_view id) {
+  const auto& texts = Globals::Get().textManager;
+  return texts ? texts->GetText(id) : std::string(id);
+}
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -61,6 +70,7 @@ void SceneMain::Awake() {
   if (auto& options = Globals::Get().options) {
     options->hooks.loadTileset = [this](const std::string& name) { return LoadTileset(name); };
   }
+  CreateCatalogue();
   LoadSave();
   GoBackground = scene().CreateNode("SpriteBackground", &node());
   GoBackground->localPosition = {0, 0, kBackgroundDepth};
@@ -71,10 +81,22 @@ void SceneMain::Awake() {
 
 void SceneMain::LoadSave() {
   Globals& g = Globals::Get();
-  LoadSaveAtMainSceneStart(g.saveManager, g.ScheduledCloudLoad, [&g] {
+  // In the save's order: options, board groups, (the board loads itself later), goals, online
+  // options.
+  auto registerOwners = [this, &g](QuorvinSaveManager& manager) {
+    if (g.options) manager.SetOwner(SaveStep::Options, g.options.get());
+    manager.SetOwner(SaveStep::BoardGroups, TheBoardGroups.get());
+    if (g.goalManager) manager.SetOwner(SaveStep::Goals, g.goalManager.get());
+    if (g.onlineOptions) manager.SetOwner(SaveStep::OnlineOptions, g.onlineOptions.get());
+  };
+  if (g.saveManager) {
+    // A manager from an earlier main scene: this scene's catalogue still needs its records.
+    registerOwners(*g.saveManager);
+    TheBoardGroups->Load(QuorvinSave::SaveType::Local);
+  }
+  LoadSaveAtMainSceneStart(g.saveManager, g.ScheduledCloudLoad, [&registerOwners] {
     auto manager = QuorvinSaveManager::CreateForCurrentApp();
-    if (g.options) manager->SetOwner(SaveStep::Options, g.options.get());
-    if (g.onlineOptions) manager->SetOwner(SaveStep::OnlineOptions, g.onlineOptions.get());
+    registerOwners(*manager);
     return manager;
   });
   ApplyGameLanguage();
@@ -91,7 +113,7 @@ void SceneMain::Start() {
   if (options && options->FirstLaunch) {
     wasFirstLaunch = true;
     AnalyticsLogEvent("QuorvinPlatform", std::string(PlatformTypeName(g.platformType)));
-    tutorial.TutorialTouchMessage = true;
+    TheTutorial->TutorialTouchMessage = true;
     TheStartupBehaviour->Setup();
     TheStartupBehaviour->ShowNode();
     TheStartupBehaviour->ShowTutorialMessage();
@@ -160,12 +182,21 @@ engine::Routine SceneMain::LateStart(bool isStartup) {
   if (g.options && !g.options->askedAdsConsent) {
     g.options->askedAdsConsent = true;
     if (wasFirstLaunch && Globals::CanShowPrivacyPolicyMessage()) {
-      engine::Log::Info("the privacy question waits for the message box");
+      std::string text = Text("ACCEPT PRIVACY POLICY");
+      for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at)) {
+        text.replace(at, 1, Globals::GAMENAME);
+        at += Globals::GAMENAME.size();
+      }
+      TheMessageBoxBehaviour->Show(
+          MessageBoxBehaviour::MSGBOX_TYPE::YES_NO, std::move(text), Text("VIEW PRIVACY POLICY"),
+          Text("ACCEPT"), "",
+          [this](MessageBoxBehaviour::MSGBOX_RESULT r) { MessageBoxAdsConsent(r); });
     }
   }
   if (showUpdateMessage) {
     showUpdateMessage = false;
-    engine::Log::Info("{}", Globals::UPDATE_MESSAGE);
+    TheMessageBoxBehaviour->Show(MessageBoxBehaviour::MSGBOX_TYPE::OK,
+                                 std::string(Globals::UPDATE_MESSAGE), Text("OK"), "", "", nullptr);
   }
 }
 
@@ -228,7 +259,13 @@ void SceneMain::OnDestroy() {
   if (!app) return;
   app->commands().RemoveAll(this);
   if (tapListener_) services().input->gestures().RemoveListener(tapListener_);
-  if (auto& options = Globals::Get().options) options->hooks.loadTileset = nullptr;
+  Globals& g = Globals::Get();
+  if (g.options) {
+    g.options->hooks.loadTileset = nullptr;
+    g.options->hooks.setUpBoardGroups = nullptr;
+  }
+  if (g.saveManager) g.saveManager->SetOwner(SaveStep::BoardGroups, nullptr);
+  if (g.goalManager && g.goalManager->host() == this) g.goalManager->SetHost(nullptr);
   if (app->sceneMain() == this) app->SetSceneMain(nullptr);
 }
 
@@ -334,7 +371,7 @@ void SceneMain::ApplyLoadedTileset() {
 
 void SceneMain::FirstTilesetOfRun() {
   startupLoadTileset = true;
-  if (tutorial.TutorialTouchMessage || !TheBoard) return;
+  if (TheTutorial->TutorialTouchMessage || !TheBoard) return;
   TheBoard->Load(QuorvinSave::SaveType::Local);
   if (TheBoard->BoardState != Board::BOARD_STATE::NONE) return;
   TheStartupBehaviour->Setup();

@@ -12,9 +12,8 @@
 // - A tile set named by the options is read while the save loads, but applied on the first
 //   frame after the start, as a downloaded set would arrive; the first one of the run then
 //   decides between the saved board and the title panel.
-// - Until the board catalogue is wired in, the "current board" of the restart and next-board
-//   commands is the layout on the table, and the next board of a numbered standard board is
-//   the following number.
+// - The catalogue (`TheBoardGroups`) is made before the save loads, which fills its records,
+//   and its screens are built afterwards: they catch up with that first setup when built.
 // - A tap reaches the board too when it lands on one of the two menu buttons (the board
 //   closes an open bar on it), but the button's own command is then skipped when that tap
 //   has just closed the button's own bar, so the menu button toggles its bar.
@@ -24,12 +23,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/Tweens.h"
 #include "game/board/BoardHost.h"
 #include "game/content/Tileset.h"
+#include "game/goals/GoalHost.h"
+#include "game/tutorial/TutorialHost.h"
+#include "game/ui/MessageBoxBehaviour.h"
 #include "game/ui/ScreenPositions.h"
 #include "game/ui/panels/QuorvinPanel.h"
 
@@ -50,27 +53,31 @@ namespace game {
 
 class App;
 class Board;
+class BoardData;
+class BoardGroupList;
+class CatalogueScreens;
+class GoalList;
+class GoalManager;
+class FinishedBehaviour;
+class HelpBehaviour;
+class StarsBehaviour;
+class Tutorial;
 class GameMenuBehaviour;
 class MusicPlayer;
+class PopupMessageBehaviour;
+class PopupProgressBehaviour;
 class PuzzleMenuBehaviour;
 class ScreenPanel;
 class SoundCore;
 class StartupBehaviour;
 
-class SceneMain : public engine::Component, public BoardHost, public PanelHost {
+class SceneMain : public engine::Component,
+                  public BoardHost,
+                  public PanelHost,
+                  public GoalHost,
+                  public TutorialHost {
  public:
   enum class DelayedActionType : int32_t { Seconds = 0, EndOfFrame = 1, OneFrame = 2 };
-
-  // The tutorial's waiting states that the start-up and the menus read. The tutorial itself
-  // (its overlays) comes later; until then closing it clears these.
-  struct TutorialFlags {
-    bool TutorialTouchMessage = false;
-    bool TutorialMatchMessage = false;
-    bool TutorialMenuMessage = false;
-    bool IsActive() const {
-      return TutorialTouchMessage || TutorialMatchMessage || TutorialMenuMessage;
-    }
-  };
 
   // The controller of the current App's main scene, or null before it exists.
   static SceneMain* Instance();
@@ -84,12 +91,25 @@ class SceneMain : public engine::Component, public BoardHost, public PanelHost {
   Tileset TheTileset;
   SoundCore* TheSoundCore = nullptr;
   MusicPlayer* TheMusicPlayer = nullptr;
-  TutorialFlags tutorial;
+  // The first-run tutorial and the undo explanation.
+  Tutorial* TheTutorial = nullptr;
+  HelpBehaviour* TheHelpPage = nullptr;
+
+  // The board catalogue and every progress record (the save's BoardGroups step), and the
+  // screens that show it.
+  std::unique_ptr<BoardGroupList> TheBoardGroups;
+  std::unique_ptr<CatalogueScreens> TheCatalogueScreens;
+  GoalList* TheGoalListScreen = nullptr;
 
   // Panels (the screens that come later are titled placeholders until then) -----------------
   GameMenuBehaviour* TheGameMenuBehaviour = nullptr;
   PuzzleMenuBehaviour* ThePuzzleMenuBehaviour = nullptr;
   StartupBehaviour* TheStartupBehaviour = nullptr;
+  MessageBoxBehaviour* TheMessageBoxBehaviour = nullptr;
+  FinishedBehaviour* TheFinishedBehaviour = nullptr;
+  StarsBehaviour* TheStarsBehaviour = nullptr;
+  PopupMessageBehaviour* ThePopupMessageBehaviour = nullptr;
+  PopupProgressBehaviour* ThePopupProgressBehaviour = nullptr;
   QuorvinPanel* TheBoardGroupList = nullptr;
   QuorvinPanel* TheBoardList = nullptr;
   QuorvinPanel* TheDailyScreenBehaviour = nullptr;
@@ -104,7 +124,6 @@ class SceneMain : public engine::Component, public BoardHost, public PanelHost {
   engine::TextLabel* TextTimeShadow = nullptr;
   engine::TextLabel* TextMatchesLeft = nullptr;
   engine::TextLabel* TextMatchesLeftShadow = nullptr;
-  engine::TextLabel* TextStars = nullptr;
   engine::Node* TransformPanelRightBoards = nullptr;
   engine::Node* TransformPanelRightBoardsGroups = nullptr;
   engine::Node* TransformPanelRightOptions = nullptr;
@@ -157,6 +176,8 @@ class SceneMain : public engine::Component, public BoardHost, public PanelHost {
   void OnResume() override;
   void OnQuit() override;
   void OnDestroy() override;
+  SceneMain();
+  ~SceneMain() override;
 
   void LoadSave();
   void SetupOptions();
@@ -194,27 +215,27 @@ class SceneMain : public engine::Component, public BoardHost, public PanelHost {
   void ButtonHint();
   void ButtonBoards();
   void ButtonRestartBoard();
-  void MessageBoxRestartBoardReply(bool confirmed);
+  void MessageBoxRestartBoardReply(MessageBoxBehaviour::MSGBOX_RESULT result);
+  // The first launch's privacy question: "view" opens the page and keeps the box open.
+  void MessageBoxAdsConsent(MessageBoxBehaviour::MSGBOX_RESULT result);
   void ButtonRestart();
   void ButtonNext();
+  // The title's play button.
+  void ButtonPlay();
   void ButtonQuorvinBannerAd() {}
   // Hides the title and any bar, shows the board and starts `boardFile` on it.
   bool StartBoardFile(const std::string& boardFile);
-  // The first tap on the title at the first start: the tutorial board.
+  // The first tap on the title at the first start: the tutorial board, then its first
+  // message.
   void StartTutorialBoard();
   // The board file on the table, or empty.
   std::string CurrentBoardFile() const;
-  static std::string NextStandardBoard(const std::string& current);
   bool IsBoardPlaying() const;
-
-  // A yes/no question. The message box takes it once it exists; until then the question
-  // waits here and `AnswerPendingQuestion` answers it (the back key answers "no").
-  struct Question {
-    std::string textId, yesId, noId;
-    std::function<void(bool)> reply;
-  };
-  std::optional<Question> PendingQuestion;
-  void AnswerPendingQuestion(bool confirmed);
+  // The board list's current record, or null.
+  std::shared_ptr<BoardData> CurrentRecord() const;
+  // Starts `boardFile` as the board list would: its catalogue, daily or tutorial record is
+  // selected; a file without a record is started without one. False when nothing started.
+  bool SelectBoardFile(const std::string& boardFile);
 
   // Fades, panels of play, undo strip (SceneMainPanels.cpp) ---------------------------------
   void FadeInBlack();
@@ -229,8 +250,9 @@ class SceneMain : public engine::Component, public BoardHost, public PanelHost {
   void HideUndoList() override;
   void SpringUndoListToStart() override;
   bool IsUndoListAtStart() const override;
-  void ShowUndoLesson() {}
-  void HideUndoLesson() {}
+  // A menu opened or finished hiding: the tutorial's undo explanation.
+  void ShowUndoLesson();
+  void HideUndoLesson();
   // Re-places everything that follows the screen size.
   void LayoutInterface();
   // The clock and matches counters step aside while a bar covers the top edge.
@@ -261,10 +283,34 @@ class SceneMain : public engine::Component, public BoardHost, public PanelHost {
   bool IsMenuButton(const engine::Node& node) const override;
   void OpenOptionsScreen() override;
   bool HasRunLateStartStartup() const override { return hasRunLateStartStartup; }
+  void ShowPopupMessage(const std::string& textId, const std::string& icon) override;
   void ShowMessageBoxYesNo(const std::string& textId, const std::string& yesId,
                            const std::string& noId, std::function<void(bool)> reply) override;
   void UpdateUndoList() override {}
-  void CloseTutorial() override { tutorial = {}; }
+  void CloseTutorial() override;
+  void TutorialMatched() override;
+  void TutorialUndoed() override;
+  bool IsTutorialWaitingForFirstTap() const override;
+  std::optional<BoardRecord> CurrentBoardData() const override;
+  void SetCurrentBoardData(const BoardRecord& record) override;
+  void SetCurrentBoard(const std::string& boardFile) override;
+  std::string TilesetOption() const override;
+  void SetMatchedTile(const std::vector<std::unique_ptr<UndoMatch>>& undoList) override;
+  void SetCompletedBoard(const BoardRecord& record) override;
+  int32_t NumCompletedBoards() const override;
+
+  // TutorialHost (SceneMainBoardHost.cpp) -----------------------------------------------------
+  void ShowMenuButtons(bool show) override;
+  size_t UndoListCount() const override;
+  void ShowCredits() override;
+
+  // GoalHost (SceneMainCatalogue.cpp) ----------------------------------------------------------
+  void QueueGoalPopup(const std::string& text, const std::string& icon, const Goal& goal,
+                      std::function<void()> onShow) override;
+  void ReportGoal(const Goal& goal, bool firstTime) override;
+  int32_t CountNumAllStarsCompletedBoards() const override;
+  void CancelLocalNotification(int32_t id) override;
+  int32_t ScheduleLocalNotification(const LocalNotification& n) override;
   void PlaySoundClip(const std::string& clip) override;
   void AnalyticsEvent(const std::string& name,
                       const std::map<std::string, int32_t>& params) override;
@@ -276,6 +322,12 @@ class SceneMain : public engine::Component, public BoardHost, public PanelHost {
   void BuildHud(engine::Node* ui);
   void BuildPanels(engine::Node* ui);
   void BuildPlayPanels(engine::Node* ui);
+  void BuildMessages(engine::Node* ui);
+  void BuildListScreens();
+  void LayoutListScreens();
+  // The catalogue's owner: made before the save loads, which fills it.
+  void CreateCatalogue();
+  GoalManager* Goals() const;
   void BuildFades(engine::Node* ui);
   void RegisterCommands();
   void FadeOutOverlay();
@@ -290,6 +342,9 @@ class SceneMain : public engine::Component, public BoardHost, public PanelHost {
   engine::RoutineId lateStart_;
   int tapListener_ = 0;
   engine::Node* interfaceRoot_ = nullptr;
+  // What the catalogue asks of the board in play (the screens answer the rest).
+  class CatalogueBridge;
+  std::unique_ptr<CatalogueBridge> catalogueBridge_;
   engine::Node* hudTime_ = nullptr;
   engine::Node* hudMatches_ = nullptr;
   engine::TweenId tweenNoMoreMatches_;

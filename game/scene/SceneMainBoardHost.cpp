@@ -6,17 +6,23 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "game/audio/SoundCore.h"
+#include "game/board/Board.h"
 #include "game/scene/Globals.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
+#include "game/tutorial/Tutorial.h"
+#include "game/ui/PopupMessageBehaviour.h"
 #include "game/ui/panels/GameMenuBehaviour.h"
 #include "game/ui/panels/PuzzleMenuBehaviour.h"
+#include "game/ui/stars/FinishedBehaviour.h"
+#include "game/ui/stars/StarsBehaviour.h"
 
 namespace game {
 namespace {
 
-constexpr float kFinishedSlide = 0.5f;
+constexpr float kFinishedSlide = 1;
+constexpr float kFinishedBannerLift = 5;
 
 void SetLabelPair(engine::TextLabel* label, engine::TextLabel* shadow, const std::string& text) {
   if (label) label->SetText(text);
@@ -39,19 +45,22 @@ void SceneMain::SetMatchesLeftText(const std::string& text) {
 }
 
 void SceneMain::ShowPanelFinished(const rules::Stars& stars) {
-  FadeInBlack();
   engine::Node& panel = *TransformPanelFinished;
+  if (panel.active()) return;
   const float z = panel.localPosition.z;
-  if (engine::Node* s = panel.Find("Stars")) {
-    const std::string frame = std::string("stars-") + (stars.one ? '1' : '0') +
-                              (stars.two ? '1' : '0') + (stars.three ? '1' : '0');
-    s->GetComponent<engine::Sprite>()->SetFrame(frame);
-  }
-  panel.localPosition = {0, positions.POSITION_BOTTOM_PANEL_HIDE.y, z};
+  const engine::Vec3 hidden = positions.POSITION_MAIN_PANEL_HIDE;
+  panel.localPosition = {hidden.x, hidden.y, z};
   panel.SetActive(true);
   services().tweens->StopAll(&panel);
   services().tweens->Start(&panel, kFinishedSlide,
                            engine::TweenConfig::MoveLocalTo({0, 0, z}, engine::Ease::SineOut));
+  FadeInBlack();
+  TheFinishedBehaviour->Show(stars);
+  TheStarsBehaviour->Show(true);
+  if (hudTime_) hudTime_->SetActive(false);
+  // A banner ad along the bottom edge lifts the window a little.
+  const bool banner = TransformPanelQuorvinAdBanner && TransformPanelQuorvinAdBanner->active();
+  TransformPanelFinishedWindow->localPosition.y = banner ? kFinishedBannerLift : 0;
 }
 
 void SceneMain::HidePanelFinished() {
@@ -61,19 +70,19 @@ void SceneMain::HidePanelFinished() {
   panel.localPosition = {0, positions.POSITION_COMPLETELY_HIDDEN.y, panel.localPosition.z};
   panel.SetActive(false);
   if (SpriteBlackBackground->node().active()) FadeOutBlack();
+  TheStarsBehaviour->Hide();
+  const auto& options = Globals::Get().options;
+  if (hudTime_ && options && options->ShowTime) hudTime_->SetActive(true);
+  if (TransformPanelQuorvinAdBanner) TransformPanelQuorvinAdBanner->SetActive(false);
 }
 
 void SceneMain::AddStars(int32_t stars) {
-  const auto& options = Globals::Get().options;
-  if (!options) return;
-  options->SetStarsCount(options->StarsCount() + stars);
-  if (TextStars) TextStars->SetText(std::to_string(options->StarsCount()));
+  TheStarsBehaviour->AddStars(stars);
+  TheStarsBehaviour->Show(true);
 }
 
 void SceneMain::ShowStarsDisplay() {
-  const auto& options = Globals::Get().options;
-  if (TextStars && options) TextStars->SetText(std::to_string(options->StarsCount()));
-  TransformPanelStars->SetActive(true);
+  TheStarsBehaviour->Show(true);
 }
 
 void SceneMain::HideBarPanel(float seconds) {
@@ -111,9 +120,53 @@ void SceneMain::OpenOptionsScreen() {
 
 void SceneMain::ShowMessageBoxYesNo(const std::string& textId, const std::string& yesId,
                                     const std::string& noId, std::function<void(bool)> reply) {
-  // The message box takes the question once it is part of the scene.
-  PendingQuestion = Question{textId, yesId, noId, std::move(reply)};
-  Globals::Log("Question: " + Text(textId));
+  TheMessageBoxBehaviour->Show(MessageBoxBehaviour::MSGBOX_TYPE::YES_NO, Text(textId), Text(yesId),
+                               Text(noId), "",
+                               [reply = std::move(reply)](MessageBoxBehaviour::MSGBOX_RESULT r) {
+                                 if (reply) reply(r == MessageBoxBehaviour::MSGBOX_RESULT::CONFIRM);
+                               });
+}
+
+void SceneMain::ShowPopupMessage(const std::string& textId, const std::string& icon) {
+  ThePopupMessageBehaviour->Show(Text(textId), icon, false, false, nullptr);
+}
+
+void SceneMain::CloseTutorial() {
+  TheTutorial->CloseTutorial();
+}
+
+void SceneMain::TutorialMatched() {
+  TheTutorial->BoardMatched();
+}
+
+void SceneMain::TutorialUndoed() {
+  TheTutorial->BoardUndoed();
+}
+
+bool SceneMain::IsTutorialWaitingForFirstTap() const {
+  return TheTutorial && TheTutorial->TutorialTouchMessage;
+}
+
+void SceneMain::ShowUndoLesson() {
+  const auto& options = Globals::Get().options;
+  if (options && !options->TutorialUndoShown) TheTutorial->ShowUndoMessage();
+}
+
+void SceneMain::HideUndoLesson() {
+  TheTutorial->HideUndoMessage();
+}
+
+void SceneMain::ShowMenuButtons(bool show) {
+  ShowMenuButton(show);
+  ShowPuzzleMenuButton(show);
+}
+
+size_t SceneMain::UndoListCount() const {
+  return TheBoard ? TheBoard->UndoList.size() : 0;
+}
+
+void SceneMain::ShowCredits() {
+  if (TheCreditsBehaviour) TheCreditsBehaviour->Activate();
 }
 
 void SceneMain::PlaySoundClip(const std::string& clip) {

@@ -4,7 +4,7 @@
 //
 // Depths on the interface layer (smaller is nearer): the counters -5, full screens -10, the
 // no-more-matches panel -14, bars -30 (over full screens), the finished screen's black -32
-// and window -34, stars -36, message box -40, popups -45, start-up overlay -100.
+// and window -34, stars -36, popups -40, message box -50, start-up overlay -100.
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -14,16 +14,23 @@
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioSetup.h"
 #include "game/board/Board.h"
+#include "game/catalogue/BoardGroupList.h"
 #include "game/scene/App.h"
 #include "game/scene/Globals.h"
 #include "game/scene/SceneMain.h"
+#include "game/tutorial/Tutorial.h"
 #include "game/ui/GuiAnchor.h"
+#include "game/ui/MessageBoxBehaviour.h"
+#include "game/ui/PopupMessageBehaviour.h"
+#include "game/ui/PopupProgressBehaviour.h"
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/GameMenuBehaviour.h"
 #include "game/ui/panels/PuzzleMenuBehaviour.h"
 #include "game/ui/panels/ScreenPanel.h"
 #include "game/ui/panels/StartupBehaviour.h"
 #include "game/ui/panels/UiKit.h"
+#include "game/ui/stars/StarsBehaviour.h"
+#include "game/ui/stars/StarsBuild.h"
 
 namespace game {
 namespace {
@@ -89,6 +96,9 @@ void SceneMain::BuildScene() {
   BuildHud(interfaceRoot_);
   BuildPanels(interfaceRoot_);
   BuildPlayPanels(interfaceRoot_);
+  BuildListScreens();
+  TheTutorial = BuildTutorial(interfaceRoot_, this);
+  TheTutorial->node().localPosition.z = -6;
   BuildFades(interfaceRoot_);
   tapListener_ = services().input->gestures().AddListener([this](const engine::Gesture& g) {
     if (g.type == engine::GestureType::Tap) OnTap(g);
@@ -135,11 +145,7 @@ void SceneMain::BuildHud(engine::Node* ui) {
   TextMatchesLeftShadow = ui::ShadowOf(TextMatchesLeft);
 
   TransformPanelStars = ui::MakeNode(ui, "TransformPanelStars", {0, 0, -36});
-  engine::Node* stars = ui::MakeNode(TransformPanelStars, "Counter");
-  Pin(stars, H::Right, V::Upper, {-132, -48});
-  ui::AddSprite(ui::MakeNode(stars, "Icon", {0, 0, 0}), "star", 32);
-  TextStars = ui::MakeLabel(stars, "TextStars", {22, 0, 0}, "", counter, "0");
-  TransformPanelStars->SetActive(false);
+  TheStarsBehaviour = BuildStarsCounter(*TransformPanelStars);
 }
 
 void SceneMain::BuildPanels(engine::Node* ui) {
@@ -203,28 +209,30 @@ void SceneMain::BuildPlayPanels(engine::Node* ui) {
   TransformPanelFinished = Parked(ui, "TransformPanelFinished", -34);
   TransformPanelFinishedWindow =
       ui::MakeNode(TransformPanelFinished, "TransformPanelFinishedWindow");
-  Pin(TransformPanelFinishedWindow, H::Center, V::Middle, {0, 0});
-  ui::MakeCard(TransformPanelFinishedWindow, {432, 272});
-  ui::LabelStyle title;
-  title.size = ui::kTypeTitle;
-  ui::MakeLabel(TransformPanelFinishedWindow, "Title", {0, 92, -1}, "MENU BOARD COMPLETED", title);
-  ui::AddSprite(ui::MakeNode(TransformPanelFinishedWindow, "Stars", {0, 22, -1}), "stars-000", 210);
-  ui::ButtonStyle next;
-  next.size = {256, 56};
-  next.backing = "button-accent";
-  next.textId = "MENU NEXT BOARD";
-  ui::MakeButton(TransformPanelFinishedWindow, "ButtonNext", {0, -76, -1}, "SceneMain.ButtonNext",
-                 next);
-  if (engine::Node* label = TransformPanelFinishedWindow->Find("Label")) {
-    label->GetComponent<engine::TextLabel>()->size = ui::kTypeBody;
-  }
+  TheFinishedBehaviour = BuildFinishedPanel(*TransformPanelFinished, TransformPanelFinishedWindow);
 
-  TransformPanelMessageBox = Parked(ui, "TransformPanelMessageBox", -40);
-  TransformPanelPopupMessage = Parked(ui, "TransformPanelPopupMessage", -45);
-  TransformPanelPopupProgress = Parked(ui, "TransformPanelPopupProgress", -45);
+  BuildMessages(ui);
   TransformPanelQuorvinAdBanner = Parked(ui, "TransformPanelQuorvinAdBanner", -44);
   TransformPanelQuorvinAdInterstitial = Parked(ui, "TransformPanelQuorvinAdInterstitial", -44);
   TransformPanelFps = Parked(ui, "TransformPanelFps", -50);
+}
+
+void SceneMain::BuildMessages(engine::Node* ui) {
+  const auto atlas = ui::MainAtlas(scene());
+  TheMessageBoxBehaviour = BuildMessageBox(*ui, atlas);
+  TransformPanelMessageBox = &TheMessageBoxBehaviour->node();
+  MessageBoxBehaviour::Hooks& hooks = TheMessageBoxBehaviour->hooks;
+  hooks.isBannerAdShowing = [this] {
+    return TransformPanelQuorvinAdBanner && TransformPanelQuorvinAdBanner->active();
+  };
+  BoardGroupList* groups = TheBoardGroups.get();
+  hooks.forceBoardGroupSetup = [groups] { groups->ForceSetup(); };
+  hooks.rateBoardNumbers = [groups] { return groups->RateBoardNumbers(); };
+  ThePopupMessageBehaviour = BuildPopupMessage(*ui, atlas);
+  TransformPanelPopupMessage = &ThePopupMessageBehaviour->node();
+  ThePopupMessageBehaviour->addStars = [this](int32_t n) { TheStarsBehaviour->AddStars(n); };
+  ThePopupProgressBehaviour = BuildPopupProgress(*ui, atlas);
+  TransformPanelPopupProgress = &ThePopupProgressBehaviour->node();
 }
 
 void SceneMain::BuildFades(engine::Node* ui) {
@@ -242,6 +250,7 @@ void SceneMain::RegisterCommands() {
   c.Register(this, k, "ButtonRestartBoard", [this] { ButtonRestartBoard(); });
   c.Register(this, k, "ButtonRestart", [this] { ButtonRestart(); });
   c.Register(this, k, "ButtonNext", [this] { ButtonNext(); });
+  c.Register(this, k, "ButtonPlay", [this] { ButtonPlay(); });
   c.Register(this, k, "ButtonQuorvinBannerAd", [this] { ButtonQuorvinBannerAd(); });
   c.Register(this, k, "FadeInBlack", [this] { FadeInBlack(); });
   c.Register(this, k, "FadeOutBlack", [this] { FadeOutBlack(); });

@@ -9,9 +9,13 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/board/Board.h"
+#include "game/catalogue/BoardGroupList.h"
+#include "game/goals/GoalManager.h"
 #include "game/scene/App.h"
 #include "game/scene/Globals.h"
 #include "game/scene/SceneMain.h"
+#include "game/settings/TextManager.h"
+#include "game/tutorial/Tutorial.h"
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/GameMenuBehaviour.h"
 #include "game/ui/panels/PuzzleMenuBehaviour.h"
@@ -22,6 +26,11 @@ namespace {
 // Fast enough that the bar is open before the full screen lands on it.
 constexpr float kInstant = 0.01f;
 constexpr double kBackExitWindow = 5;
+
+std::string Text(std::string_view id) {
+  const auto& texts = Globals::Get().textManager;
+  return texts ? texts->GetText(id) : std::string(id);
+}
 }  // namespace
 
 bool SceneMain::IsBoardPlaying() const {
@@ -31,8 +40,8 @@ bool SceneMain::IsBoardPlaying() const {
 void SceneMain::UpdateKeys() {
   const engine::Input& input = *services().input;
   if (input.KeyReleased(engine::Key::Back)) {
-    if (PendingQuestion) {
-      AnswerPendingQuestion(false);
+    if (TheMessageBoxBehaviour && TheMessageBoxBehaviour->IsActive) {
+      TheMessageBoxBehaviour->ButtonBack();
     } else if (TheBoardList && TheBoardList->IsActive && TheBoardGroupList) {
       TheBoardGroupList->Activate();
     } else if (ThePuzzleMenuBehaviour->IsActive && ThePuzzleMenuBehaviour->IsShowing()) {
@@ -48,7 +57,8 @@ void SceneMain::UpdateKeys() {
       }
     }
   }
-  if (input.KeyReleased(engine::Key::Menu) && !tutorial.IsActive() && GoButtonPuzzleMenu &&
+  if (input.KeyReleased(engine::Key::Menu) && !TheTutorial->IsActive &&
+      !TheTutorial->TutorialTouchMessage && GoButtonPuzzleMenu &&
       GoButtonPuzzleMenu->ActiveInHierarchy()) {
     ThePuzzleMenuBehaviour->Activate();
   }
@@ -72,15 +82,13 @@ void SceneMain::OnTap(const engine::Gesture& gesture) {
 }
 
 void SceneMain::ButtonMenu() {
-  if (tutorial.TutorialMatchMessage) return;
+  if (TheTutorial->TutorialMatchMessage) return;
   if (!TheGameMenuBehaviour->IsShowing()) TheGameMenuBehaviour->Activate();
-  if (tutorial.TutorialMenuMessage) tutorial.TutorialMenuMessage = false;
 }
 
 void SceneMain::ButtonPuzzleMenu() {
-  if (tutorial.TutorialMatchMessage) return;
+  if (TheTutorial->TutorialMatchMessage) return;
   if (!ThePuzzleMenuBehaviour->IsShowing()) ThePuzzleMenuBehaviour->Activate();
-  if (tutorial.TutorialMenuMessage) tutorial.TutorialMenuMessage = false;
 }
 
 void SceneMain::ButtonHint() {
@@ -91,18 +99,20 @@ void SceneMain::ButtonHint() {
 
 void SceneMain::ButtonBoards() {
   if (!TheGameMenuBehaviour->IsShowing()) TheGameMenuBehaviour->Activate(kInstant);
-  // The board list's scroll position is reset here once the list exists.
+  if (TheBoardGroups && !CurrentRecord()) TheBoardGroups->boardList.LastScrollbarIndex = 0;
   if (TheBoardGroupList) TheBoardGroupList->Activate(kInstant);
 }
 
 void SceneMain::ButtonRestartBoard() {
   if (!IsBoardPlaying()) return;
-  ShowMessageBoxYesNo("RESTART BOARD MESSAGE", "YES", "NO",
-                      [this](bool confirmed) { MessageBoxRestartBoardReply(confirmed); });
+  TheMessageBoxBehaviour->Show(
+      MessageBoxBehaviour::MSGBOX_TYPE::YES_NO, Text("RESTART BOARD MESSAGE"), Text("YES"),
+      Text("NO"), "",
+      [this](MessageBoxBehaviour::MSGBOX_RESULT r) { MessageBoxRestartBoardReply(r); });
 }
 
-void SceneMain::MessageBoxRestartBoardReply(bool confirmed) {
-  if (!confirmed || !TheBoard) return;
+void SceneMain::MessageBoxRestartBoardReply(MessageBoxBehaviour::MSGBOX_RESULT result) {
+  if (result != MessageBoxBehaviour::MSGBOX_RESULT::CONFIRM || !TheBoard) return;
   if (TheBoard->HasUsedShuffle) {
     ButtonRestart();
   } else {
@@ -116,35 +126,41 @@ std::string SceneMain::CurrentBoardFile() const {
   return TheBoard ? TheBoard->BoardFile : std::string();
 }
 
-std::string SceneMain::NextStandardBoard(const std::string& current) {
-  constexpr std::string_view prefix = "standard/";
-  int number = 0;
-  if (current.rfind(prefix, 0) == 0) {
-    const std::string digits = current.substr(prefix.size());
-    number = Globals::TryParseInt(digits, 0);
-  }
-  char name[32];
-  std::snprintf(name, sizeof name, "standard/%03d", number + 1);
-  return name;
-}
-
 void SceneMain::ButtonRestart() {
-  const std::string file = CurrentBoardFile();
-  if (!TheBoard || file.empty()) {
+  const std::shared_ptr<BoardData> record = CurrentRecord();
+  if (!TheBoard || !record) {
+    if (TheBoardGroups) TheBoardGroups->boardList.LastScrollbarIndex = 0;
     ButtonBoards();
     return;
   }
-  TheBoard->CreateBoard(file, false);
-  // Goals count the played board and the ad scheduler may show an interstitial once they
-  // exist.
+  TheBoard->CreateBoard(record->BoardFile, false);
+  if (GoalManager* goals = Goals()) goals->SetPlayedBoard();
+  // The ad scheduler may show an interstitial here once it exists.
 }
 
 void SceneMain::ButtonNext() {
   if (TheBoard && !TheBoard->ListAnimationTileMatch.empty()) return;
-  // Daily boards and the catalogue's next board come with the board catalogue; until then
-  // the standard boards follow each other by number.
-  const std::string next = NextStandardBoard(CurrentBoardFile());
-  if (!StartBoardFile(next)) ButtonBoards();
+  const std::shared_ptr<BoardData> record = CurrentRecord();
+  if (!record || !TheBoardGroups) {
+    if (TheBoardGroups) TheBoardGroups->boardList.LastScrollbarIndex = 0;
+    ButtonBoards();
+    return;
+  }
+  if (record->IsDailyExclusive) {
+    ButtonBoards();
+    if (TheDailyScreenBehaviour) TheDailyScreenBehaviour->Activate(kInstant);
+    return;
+  }
+  TheBoardGroups->boardList.SelectNextBoard();
+}
+
+void SceneMain::ButtonPlay() {
+  // Without a current board the title's play button starts where the tutorial leads: the
+  // first board of the catalogue's order.
+  if (TheBoardGroups && !CurrentRecord()) {
+    TheBoardGroups->boardList.CurrentBoardData = TheBoardGroups->TutorialBoardData;
+  }
+  ButtonNext();
 }
 
 bool SceneMain::StartBoardFile(const std::string& boardFile) {
@@ -159,14 +175,16 @@ bool SceneMain::StartBoardFile(const std::string& boardFile) {
 }
 
 void SceneMain::StartTutorialBoard() {
-  StartBoardFile(Board::TUTORIAL_BOARD);
+  if (!TheBoardGroups) return;
+  TheBoardGroups->boardList.SelectedBoard(TheBoardGroups->TutorialBoardData);
+  TheTutorial->StartTutorialMatchMessage();
 }
 
-void SceneMain::AnswerPendingQuestion(bool confirmed) {
-  if (!PendingQuestion) return;
-  auto reply = std::move(PendingQuestion->reply);
-  PendingQuestion.reset();
-  if (reply) reply(confirmed);
+void SceneMain::MessageBoxAdsConsent(MessageBoxBehaviour::MSGBOX_RESULT result) {
+  if (result != MessageBoxBehaviour::MSGBOX_RESULT::CONFIRM) return;
+  if (services().device) services().device->OpenURL(std::string(Globals::PRIVACY_POLICY_URL));
+  // The box stays until the player accepts.
+  TheMessageBoxBehaviour->CancelClose = true;
 }
 
 }  // namespace game

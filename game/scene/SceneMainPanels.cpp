@@ -11,6 +11,7 @@
 #include "game/scene/Globals.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
+#include "game/tutorial/Tutorial.h"
 #include "game/ui/panels/GameMenuBehaviour.h"
 #include "game/ui/panels/PuzzleMenuBehaviour.h"
 #include "game/ui/panels/ScreenPanel.h"
@@ -197,6 +198,8 @@ void SceneMain::LayoutInterface() {
         TheQuorvinAccountsBehavior, TheHelpBehaviour, TheCreditsBehaviour}) {
     if (auto* screenPanel = dynamic_cast<ScreenPanel*>(p)) screenPanel->Layout(screen);
   }
+  LayoutListScreens();
+  if (TheTutorial) TheTutorial->Layout(screen);
   // The strip's top slot rests near the game view's lower-left corner.
   if (TheBoard && TheBoard->TransformUndoList && CameraGame) {
     const engine::Vec2 view = CameraGame->ViewSize();

@@ -65,7 +65,7 @@ TEST(SceneMainScreens, TitleMenusAndBoardInPlay) {
 
   m.TheGameMenuBehaviour->ButtonClose();
   run.Seconds(1);
-  m.ButtonNext();
+  m.ButtonPlay();
   run.Seconds(3);
   Board& b = *m.TheBoard;
   ASSERT_EQ(b.BoardState, Board::BOARD_STATE::PLAYING);

@@ -6,13 +6,18 @@
 #include "engine/render/TextLabel.h"
 #include "engine/scene/Node.h"
 #include "game/board/Board.h"
+#include "game/catalogue/BoardGroupList.h"
+#include "game/goals/GoalManager.h"
 #include "game/persistence/QuorvinSave.h"
 #include "game/scene/Globals.h"
 #include "game/scene/SceneMainTestSupport.h"
 #include "game/settings/Options.h"
+#include "game/settings/TextManager.h"
+#include "game/tutorial/Tutorial.h"
 #include "game/ui/panels/GameMenuBehaviour.h"
 #include "game/ui/panels/PuzzleMenuBehaviour.h"
 #include "game/ui/panels/StartupBehaviour.h"
+#include "game/ui/stars/StarsBehaviour.h"
 
 namespace game {
 namespace {
@@ -31,7 +36,7 @@ TEST(SceneMainStart, FirstLaunchShowsTheTapMessageAndSavesThatItHasRun) {
   SceneMain& m = run.main();
   StartupBehaviour& title = *m.TheStartupBehaviour;
   EXPECT_TRUE(m.wasFirstLaunch);
-  EXPECT_TRUE(m.tutorial.TutorialTouchMessage);
+  EXPECT_TRUE(m.TheTutorial->TutorialTouchMessage);
   EXPECT_TRUE(Shown(&title.trans()));
   EXPECT_TRUE(Shown(title.ButtonTutorialMessage));
   EXPECT_FALSE(Shown(title.GoButtonPlay));
@@ -56,11 +61,48 @@ TEST(SceneMainStart, FirstLaunchShowsTheTapMessageAndSavesThatItHasRun) {
   // The first tap anywhere on the title starts the tutorial board.
   run.TapPixel({200, 600});
   run.Seconds(1);
-  EXPECT_FALSE(m.tutorial.TutorialTouchMessage);
+  EXPECT_FALSE(m.TheTutorial->TutorialTouchMessage);
   EXPECT_FALSE(Shown(&title.trans()));
   EXPECT_EQ(m.TheBoard->BoardState, Board::BOARD_STATE::PLAYING);
   EXPECT_EQ(m.TheBoard->BoardFile, Board::TUTORIAL_BOARD);
-  EXPECT_TRUE(Shown(m.GoButtonMenu));
+  ASSERT_TRUE(m.CurrentRecord());
+  EXPECT_EQ(m.CurrentRecord(), m.TheBoardGroups->TutorialBoardData);
+  // The tutorial's message asks for matches; the menus wait meanwhile.
+  EXPECT_TRUE(m.TheTutorial->IsActive);
+  EXPECT_TRUE(m.TheTutorial->TutorialMatchMessage);
+  EXPECT_FALSE(Shown(m.GoButtonMenu));
+
+  // Three matches (two asked, then the last one) close the tutorial.
+  Board& b = *m.TheBoard;
+  for (size_t i = 0; i < 3 && i < b.DealtPairs.size(); ++i) {
+    run.TapPixel(b.TileHitCenterPixel(*b.TileOf(b.DealtPairs[i].tileA)));
+    run.TapPixel(b.TileHitCenterPixel(*b.TileOf(b.DealtPairs[i].tileB)));
+    run.Seconds(1);
+  }
+  run.Seconds(1);
+  EXPECT_FALSE(m.TheTutorial->IsActive);
+  EXPECT_FALSE(m.TheTutorial->TutorialLastMessage);
+  EXPECT_EQ(m.TheBoard->NumTilesLeft(), m.TheBoard->NumTilesInBoard() - 6);
+}
+
+TEST(SceneMainStart, PrivacyQuestionOfAFirstLaunchStaysUntilAccepted) {
+  MainSceneRun run;
+  Globals::Get().platformType = PlatformType::GooglePlay;  // before the late start asks
+  run.Seconds(1);
+  MessageBoxBehaviour& box = *run.main().TheMessageBoxBehaviour;
+  ASSERT_TRUE(box.CurrentItem);
+  EXPECT_EQ(box.CurrentItem->msgBoxType, MessageBoxBehaviour::MSGBOX_TYPE::YES_NO);
+  EXPECT_EQ(box.CurrentItem->message.find('#'), std::string::npos);
+  EXPECT_NE(box.CurrentItem->message.find("Tessaroon"), std::string::npos);
+  EXPECT_TRUE(Globals::Get().options->askedAdsConsent);
+  box.ButtonConfirm();  // view the page: the box stays
+  EXPECT_TRUE(box.CurrentItem);
+  auto* device = dynamic_cast<engine::FakeDevice*>(run.app.services().device.get());
+  if (device) {
+    EXPECT_EQ(device->opened_urls.size(), 1u);
+  }
+  box.ButtonCancel();  // accept
+  EXPECT_FALSE(box.CurrentItem);
 }
 
 TEST(SceneMainStart, SecondLaunchWithoutABoardShowsThePlayButtonAndClosesTheMenuAgain) {
@@ -122,7 +164,7 @@ struct SecondLaunch : ::testing::Test {
   }
   SceneMain& m() { return run->main(); }
   void StartBoard() {
-    m().ButtonNext();
+    ASSERT_TRUE(m().SelectBoardFile("standard/001"));
     run->Seconds(2.5);
     ASSERT_EQ(m().TheBoard->BoardState, Board::BOARD_STATE::PLAYING);
   }
@@ -157,9 +199,9 @@ TEST_F(SecondLaunch, BackKeyTakesTheFirstCaseThatApplies) {
 
   // A question waiting: back answers "no" and nothing else moves.
   m().ButtonRestartBoard();
-  ASSERT_TRUE(m().PendingQuestion);
+  ASSERT_TRUE(m().TheMessageBoxBehaviour->IsActive);
   run->ReleaseKey(engine::Key::Back);
-  EXPECT_FALSE(m().PendingQuestion);
+  EXPECT_FALSE(m().TheMessageBoxBehaviour->IsActive);
   EXPECT_EQ(menu.PanelState, PANEL_STATE::HIDING);
 }
 
@@ -270,14 +312,16 @@ TEST_F(SecondLaunch, RestartAsksAndRedealsOnlyAfterAShuffle) {
   puzzle.Activate();
   run->Seconds(0.6);
   m().ButtonRestartBoard();
-  ASSERT_TRUE(m().PendingQuestion);
-  EXPECT_EQ(m().PendingQuestion->textId, "RESTART BOARD MESSAGE");
-  m().AnswerPendingQuestion(false);
+  MessageBoxBehaviour& box = *m().TheMessageBoxBehaviour;
+  ASSERT_TRUE(box.CurrentItem);
+  EXPECT_EQ(box.CurrentItem->msgBoxType, MessageBoxBehaviour::MSGBOX_TYPE::YES_NO);
+  EXPECT_EQ(box.CurrentItem->message, Globals::Get().textManager->GetText("RESTART BOARD MESSAGE"));
+  box.ButtonCancel();
   EXPECT_GE(b.BoardTime, 42);
   EXPECT_EQ(puzzle.PanelState, PANEL_STATE::SHOWING);
 
   m().ButtonRestartBoard();
-  m().AnswerPendingQuestion(true);
+  box.ButtonConfirm();
   EXPECT_EQ(b.BoardTime, 0);
   EXPECT_EQ(faces(), dealt);  // the same deal
   EXPECT_EQ(puzzle.PanelState, PANEL_STATE::HIDING);
@@ -288,13 +332,13 @@ TEST_F(SecondLaunch, RestartAsksAndRedealsOnlyAfterAShuffle) {
   puzzle.Activate();
   run->Seconds(0.6);
   m().ButtonRestartBoard();
-  m().AnswerPendingQuestion(true);
+  box.ButtonConfirm();
   EXPECT_FALSE(b.HasUsedShuffle);  // a fresh board
   EXPECT_EQ(b.BoardFile, "standard/001");
   EXPECT_EQ(puzzle.PanelState, PANEL_STATE::HIDING);
 }
 
-TEST_F(SecondLaunch, NextBoardWaitsForFlyingPairsAndThenFollowsTheNumbers) {
+TEST_F(SecondLaunch, NextBoardWaitsForFlyingPairsThenFollowsTheCatalogueOrOpensTheCalendar) {
   StartBoard();
   Board& b = *m().TheBoard;
   const auto pairs = b.DealtPairs;
@@ -305,11 +349,49 @@ TEST_F(SecondLaunch, NextBoardWaitsForFlyingPairsAndThenFollowsTheNumbers) {
   m().ButtonNext();
   EXPECT_EQ(b.BoardFile, "standard/001");
   run->Seconds(2);
+  // The clock runs: the catalogue asks before it leaves the board.
   m().ButtonNext();
+  MessageBoxBehaviour& box = *m().TheMessageBoxBehaviour;
+  ASSERT_TRUE(box.CurrentItem);
+  EXPECT_EQ(b.BoardFile, "standard/001");
+  box.ButtonConfirm();
   run->Frames(2);
   EXPECT_EQ(b.BoardFile, "standard/002");
-  EXPECT_EQ(SceneMain::NextStandardBoard("daily/2024/01/05"), "standard/001");
-  EXPECT_EQ(SceneMain::NextStandardBoard("standard/099"), "standard/100");
+  ASSERT_TRUE(m().CurrentRecord());
+  EXPECT_EQ(m().CurrentRecord()->BoardFile, "standard/002");
+
+  // After a daily board the calendar opens instead.
+  const std::string today = BoardGroupList::GetDailyBoardPath(BoardGroupList::Today());
+  ASSERT_TRUE(m().SelectBoardFile(today));
+  if (box.CurrentItem) box.ButtonConfirm();
+  run->Seconds(2.5);
+  ASSERT_TRUE(m().CurrentRecord()->IsDailyExclusive);
+  m().ButtonNext();
+  run->Seconds(1);
+  EXPECT_EQ(m().CurrentMainPanel, m().TheDailyScreenBehaviour);
+  EXPECT_EQ(b.BoardFile, today);
+}
+
+TEST_F(SecondLaunch, AFinishUpdatesItsRecordPaysTheStarsAndShowsTheFinishedScreen) {
+  StartBoard();
+  Board& b = *m().TheBoard;
+  const int64_t starsBefore = Globals::Get().options->StarsCount();
+  b.BoardTime = 30;
+  b.FinishedBoard();
+  run->Seconds(1.5);
+  EXPECT_TRUE(Shown(m().TransformPanelFinished));
+  EXPECT_TRUE(m().TheStarsBehaviour->isShowing);
+  EXPECT_FALSE(Shown(&m().TextTime->node()));
+  // Three stars for an unhelped, quick finish, paid into the total.
+  EXPECT_GE(Globals::Get().options->StarsCount(), starsBefore + 3);
+  const auto record = m().CurrentRecord();
+  ASSERT_TRUE(record);
+  EXPECT_TRUE(record->Completed);
+  EXPECT_EQ(record->CompletedTime, 30);
+  EXPECT_EQ(Globals::Get().goalManager->NumCompletedBoards, 1);
+  m().HidePanelFinished();
+  EXPECT_FALSE(Shown(m().TransformPanelFinished));
+  EXPECT_EQ(Shown(&m().TextTime->node()), Globals::Get().options->ShowTime);
 }
 
 TEST_F(SecondLaunch, TapsReachButtonsFirstAndTheMenuButtonTogglesItsBar) {

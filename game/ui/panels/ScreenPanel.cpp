@@ -52,6 +52,7 @@ void ScreenPanel::Layout(engine::Vec2 screen) {
   title->node().localPosition = {-w / 2 + ui::kGrid * 4, h / 2 - kHeader / 2, -1};
   close_->localPosition = {w / 2 - ui::kGrid * 2 - 28, h / 2 - kHeader / 2, -1};
   content->localPosition = {0, -kHeader / 2, -1};
+  contentArea_ = {w - ui::kGrid * 4, h - kHeader - ui::kGrid * 2};
 }
 
 }  // namespace game

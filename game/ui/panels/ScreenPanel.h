@@ -3,6 +3,7 @@
 // button. The screens whose content comes later (board lists, daily boards, goals, options,
 // accounts, help, credits) are ScreenPanels for now, so the flow between screens is whole;
 // each later screen derives from it or replaces it and fills `content`.
+#include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -30,8 +31,16 @@ class ScreenPanel : public QuorvinPanel {
   void Layout(engine::Vec2 screen);
 
   const std::string& titleId() const { return titleId_; }
-  // Where a screen puts its own content: the card's centre.
+  void OnShow() override {
+    if (onShow) onShow();
+  }
+  // The room below the title for a screen's content, as last laid out.
+  engine::Vec2 ContentArea() const { return contentArea_; }
+
+  // Where a screen puts its own content: the middle of the room below the title.
   engine::Node* content = nullptr;
+  // The content's own work when the screen starts to show (its lists refresh then).
+  std::function<void()> onShow;
   engine::TextLabel* title = nullptr;
 
  private:
@@ -39,6 +48,7 @@ class ScreenPanel : public QuorvinPanel {
   bool hasAds_;
   engine::Node* card_ = nullptr;
   engine::Node* close_ = nullptr;
+  engine::Vec2 contentArea_{560, 400};
 };
 
 }  // namespace game

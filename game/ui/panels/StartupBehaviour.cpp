@@ -11,6 +11,7 @@
 #include "game/scene/Globals.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
+#include "game/tutorial/Tutorial.h"
 #include "game/ui/GuiAnchor.h"
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/UiKit.h"
@@ -68,7 +69,7 @@ void StartupBehaviour::Build() {
   play.icon = "play";
   play.iconSize = 36;
   GoButtonPlay =
-      &ui::MakeButton(centre_, "GoButtonPlay", {0, -88, -1}, "SceneMain.ButtonNext", play)->node();
+      &ui::MakeButton(centre_, "GoButtonPlay", {0, -88, -1}, "SceneMain.ButtonPlay", play)->node();
   if (engine::Node* icon = GoButtonPlay->Find("Icon")) icon->localPosition = {-52, 0, 0};
   ui::LabelStyle playText;
   playText.size = ui::kTypeTitle;
@@ -148,8 +149,8 @@ void StartupBehaviour::Update(float dt) {
 void StartupBehaviour::ButtonTutorialTouch() {
   SceneMain* main = SceneMain::Instance();
   if (main) {
-    main->tutorial.TutorialTouchMessage = false;
-    main->tutorial.TutorialMatchMessage = true;
+    main->TheTutorial->TutorialTouchMessage = false;
+    main->TheTutorial->TutorialMatchMessage = true;
   }
   TimerTutorial.reset();
   TutorialMessageLabel->node().SetActive(false);
