@@ -84,11 +84,6 @@ class BoardHost {
   // Where the strip's node rests (its local x and y; y is the top of the scroll range), as the
   // scene lays it out; none: the board's own place near the game view's lower-left corner.
   virtual std::optional<engine::Vec2> UndoListRestPosition() const { return std::nullopt; }
-  // Superseded by the board's own operations of the same names and no longer called; kept
-  // until the main scene's overrides of them are gone.
-  virtual void UpdateUndoList() {}
-  virtual bool IsUndoListAtStart() const { return true; }
-  virtual void SpringUndoListToStart() {}
 
   // Gestures. The host that hands taps to the board (after its own interface buttons) calls
   // Board::Tap itself; a host that does not route taps answers true and the board then takes

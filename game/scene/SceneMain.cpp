@@ -25,6 +25,9 @@
 #include "game/goals/GoalManager.h"
 #include "game/persistence/QuorvinSaveManager.h"
 #include "game/persistence/SaveStartup.h"
+#include "game/platform/QvGameSocial.h"
+#include "game/platform/QvLibrary.h"
+#include "game/platform/QvLibraryReminders.h"
 #include "game/scene/App.h"
 #include "game/scene/Globals.h"
 #include "game/settings/OnlineOptions.h"
@@ -69,6 +72,14 @@ void SceneMain::Awake() {
   CameraToolkit = &app.interfaceCamera();
   if (auto& options = Globals::Get().options) {
     options->hooks.loadTileset = [this](const std::string& name) { return LoadTileset(name); };
+  }
+  if (auto& options = Globals::Get().options) {
+    options->hooks.crashLog = [this](const std::string& message) { CrashLog(message); };
+  }
+  if (QvGameSocial* social = QvGameSocial::instance()) {
+    social->logEvent = [this](std::string_view name, std::string_view parameter) {
+      AnalyticsLogEvent(std::string(name), std::string(parameter));
+    };
   }
   CreateCatalogue();
   LoadSave();
@@ -150,8 +161,12 @@ void SceneMain::FadeOutOverlay() {
 }
 
 void SceneMain::ScheduleReminders() {
-  // Reminders go through the platform's notification bridge; a build without one (the
-  // desktop today) schedules none and keeps the stored identifiers.
+  // A build without the platform's notification bridge schedules none and keeps the stored
+  // identifiers.
+  QvLibrary* lib = QvLibrary::instance();
+  const auto& options = Globals::Get().options;
+  if (!lib || !options) return;
+  ScheduleWeeklyReminders(*lib, *options, services().wallClock.Now(), Text("notification weekly"));
 }
 
 engine::Routine SceneMain::LateStart(bool isStartup) {
@@ -263,7 +278,9 @@ void SceneMain::OnDestroy() {
   if (g.options) {
     g.options->hooks.loadTileset = nullptr;
     g.options->hooks.setUpBoardGroups = nullptr;
+    g.options->hooks.crashLog = nullptr;
   }
+  if (QvGameSocial* social = QvGameSocial::instance()) social->logEvent = nullptr;
   if (g.saveManager) g.saveManager->SetOwner(SaveStep::BoardGroups, nullptr);
   if (g.goalManager && g.goalManager->host() == this) g.goalManager->SetHost(nullptr);
   if (app->sceneMain() == this) app->SetSceneMain(nullptr);

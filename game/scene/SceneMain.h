@@ -248,8 +248,11 @@ class SceneMain : public engine::Component,
   void TweenCompletedHidePanelNoMoreMatches();
   void ShowUndoList() override;
   void HideUndoList() override;
-  void SpringUndoListToStart() override;
-  bool IsUndoListAtStart() const override;
+  // The strip's backing shows only while the strip is out.
+  void SetUndoBackgroundShown(bool shown);
+  // The menu bar's hide springs the strip back to its start (the board's own operations).
+  void SpringUndoListToStart();
+  bool IsUndoListAtStart() const;
   // A menu opened or finished hiding: the tutorial's undo explanation.
   void ShowUndoLesson();
   void HideUndoLesson();
@@ -286,7 +289,6 @@ class SceneMain : public engine::Component,
   void ShowPopupMessage(const std::string& textId, const std::string& icon) override;
   void ShowMessageBoxYesNo(const std::string& textId, const std::string& yesId,
                            const std::string& noId, std::function<void(bool)> reply) override;
-  void UpdateUndoList() override {}
   void CloseTutorial() override;
   void TutorialMatched() override;
   void TutorialUndoed() override;

@@ -149,7 +149,8 @@ bool SceneMain::IsTutorialWaitingForFirstTap() const {
 
 void SceneMain::ShowUndoLesson() {
   const auto& options = Globals::Get().options;
-  if (options && !options->TutorialUndoShown) TheTutorial->ShowUndoMessage();
+  // Only a board in play has matches to undo.
+  if (options && !options->TutorialUndoShown && IsBoardPlaying()) TheTutorial->ShowUndoMessage();
 }
 
 void SceneMain::HideUndoLesson() {

@@ -2,9 +2,10 @@
 // interface layer the menu buttons, clock, matches and stars, the two bars, every full
 // screen, the panels of play, the parked nodes of the message box and popups, and the fades.
 //
-// Depths on the interface layer (smaller is nearer): the counters -5, full screens -10, the
-// no-more-matches panel -14, bars -30 (over full screens), the finished screen's black -32
-// and window -34, stars -36, popups -40, message box -50, start-up overlay -100.
+// Depths on the interface layer (smaller is nearer): the counters -5, the tutorial -6, the
+// finished screen's black -11 and window -12, the no-more-matches panel -14, full screens -20
+// (a screen opened from the finished screen covers it), bars -30 (over full screens), stars
+// -36, popups -40, message box -50, start-up overlay -100.
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -79,13 +80,8 @@ void SceneMain::BuildScene() {
   TheTileset = TheBoard->TheTileset;
   GoUndoList = scene().CreateNode("GoUndoList", gameRoot);
   GoUndoList->localPosition = positions.UNDO_LIST_HIDDEN + engine::Vec3{0, 0, -10};
-  engine::Node* strip = scene().CreateNode("SpriteUndoBackground", GoUndoList);
-  strip->localPosition = {0, 0, 0.5f};
-  strip->AddComponent<engine::SlicedSprite>(ui::MainAtlas(scene()), "undo-background")
-      ->dimensions = {72, 104};
-  strip->color = {1, 1, 1, 0.6f};
-  strip->SetActive(false);
   if (TheBoard->TransformUndoList) TheBoard->TransformUndoList->SetParent(GoUndoList);
+  SetUndoBackgroundShown(false);
 
   engine::Node* sound = scene().CreateNode("Sound", &node());
   const AudioComponents audio = AddAudioComponents(*sound);
@@ -186,7 +182,7 @@ void SceneMain::BuildPanels(engine::Node* ui) {
        &TheCreditsBehaviour},
   };
   for (const Screen& s : screens) {
-    auto* panel = AddPanel<ScreenPanel>(ui, s.node, -10, *s.transform, s.title, s.ads);
+    auto* panel = AddPanel<ScreenPanel>(ui, s.node, -20, *s.transform, s.title, s.ads);
     panel->Build();
     *s.panel = panel;
   }
@@ -201,12 +197,12 @@ void SceneMain::BuildPlayPanels(engine::Node* ui) {
   body.size = ui::kTypeBody;
   ui::MakeLabel(nmm, "Text", {0, 0, -1}, "NO MORE MATCHES", body);
 
-  engine::Node* black = ui::MakeNode(ui, "SpriteBlackBackground", {0, 0, -32});
+  engine::Node* black = ui::MakeNode(ui, "SpriteBlackBackground", {0, 0, -11});
   SpriteBlackBackground = ui::AddSliced(black, "white", kFullScreen);
   black->color = engine::Color::Clear();
   black->SetActive(false);
 
-  TransformPanelFinished = Parked(ui, "TransformPanelFinished", -34);
+  TransformPanelFinished = Parked(ui, "TransformPanelFinished", -12);
   TransformPanelFinishedWindow =
       ui::MakeNode(TransformPanelFinished, "TransformPanelFinishedWindow");
   TheFinishedBehaviour = BuildFinishedPanel(*TransformPanelFinished, TransformPanelFinishedWindow);

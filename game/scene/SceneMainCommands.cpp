@@ -69,7 +69,7 @@ void SceneMain::OnTap(const engine::Gesture& gesture) {
   QuorvinPanel* barBefore = CurrentBarPanel;
   const bool onMenuButton = tap.node && IsMenuButton(*tap.node);
   if (TheBoard && (!tap.consumed() || onMenuButton)) {
-    TheBoard->TapAtWorld(CameraGame->ScreenToWorld(gesture.position).xy());
+    TheBoard->Tap(gesture.position);
   }
   if (!tap.button) return;
   if (onMenuButton && barBefore && !CurrentBarPanel) {

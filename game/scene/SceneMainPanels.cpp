@@ -1,7 +1,6 @@
 // The main scene's side of the panels: the current panel per type and the positions, the
 // board behind full screens, the black fades, the no-more-matches panel, the undo strip and
 // the re-layout of everything that follows the screen size.
-#include <cmath>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -19,7 +18,6 @@
 
 namespace game {
 namespace {
-constexpr engine::Vec2 kUndoSlot{56, 76};  // from the lower-left corner of the game view
 constexpr float kUndoDepth = -10;
 }  // namespace
 
@@ -149,7 +147,7 @@ void SceneMain::ShowUndoList() {
   if (!GoUndoList) return;
   services().tweens->Stop(TweenUndoList);
   IsShowingUndoList = true;
-  if (engine::Node* back = GoUndoList->Find("SpriteUndoBackground")) back->SetActive(true);
+  SetUndoBackgroundShown(true);
   TweenUndoList = services().tweens->Start(
       GoUndoList, 0.5f,
       engine::TweenConfig::MoveLocalTo({0, 0, kUndoDepth}, engine::Ease::SineOut));
@@ -164,25 +162,22 @@ void SceneMain::HideUndoList() {
   auto slide =
       engine::TweenConfig::MoveLocalTo({hidden.x, hidden.y, kUndoDepth}, engine::Ease::SineOut);
   // Only the pairs peek out of the hidden strip; its backing goes with the slide.
-  slide.OnComplete([this] {
-    if (engine::Node* back = GoUndoList->Find("SpriteUndoBackground")) back->SetActive(false);
-  });
+  slide.OnComplete([this] { SetUndoBackgroundShown(false); });
   TweenUndoList = services().tweens->Start(GoUndoList, 0.25f, std::move(slide));
 }
 
+void SceneMain::SetUndoBackgroundShown(bool shown) {
+  if (TheBoard && TheBoard->SpriteUndoBackground) {
+    TheBoard->SpriteUndoBackground->node().SetActive(shown);
+  }
+}
+
 bool SceneMain::IsUndoListAtStart() const {
-  if (!TheBoard || !TheBoard->TransformUndoList || !CameraGame) return true;
-  const float start = -CameraGame->ViewSize().y / 2 + kUndoSlot.y;
-  return std::trunc(TheBoard->TransformUndoList->localPosition.y) == std::trunc(start);
+  return !TheBoard || TheBoard->IsUndoListAtStart();
 }
 
 void SceneMain::SpringUndoListToStart() {
-  if (!TheBoard || !TheBoard->TransformUndoList || !CameraGame) return;
-  engine::Node* strip = TheBoard->TransformUndoList;
-  const engine::Vec3 p = strip->localPosition;
-  const float start = -CameraGame->ViewSize().y / 2 + kUndoSlot.y;
-  services().tweens->Start(
-      strip, 1, engine::TweenConfig::MoveLocalTo({p.x, start, p.z}, engine::Ease::SineOut));
+  if (TheBoard) TheBoard->SpringUndoListToStart();
 }
 
 void SceneMain::LayoutInterface() {
@@ -200,17 +195,8 @@ void SceneMain::LayoutInterface() {
   }
   LayoutListScreens();
   if (TheTutorial) TheTutorial->Layout(screen);
-  // The strip's top slot rests near the game view's lower-left corner.
-  if (TheBoard && TheBoard->TransformUndoList && CameraGame) {
-    const engine::Vec2 view = CameraGame->ViewSize();
-    engine::Node* strip = TheBoard->TransformUndoList;
-    const engine::Vec3 start{-view.x / 2 + kUndoSlot.x, -view.y / 2 + kUndoSlot.y,
-                             strip->localPosition.z};
-    strip->localPosition = start;
-    if (engine::Node* back = GoUndoList->Find("SpriteUndoBackground")) {
-      back->localPosition = {start.x, start.y, 0.5f};
-    }
-  }
+  // The strip's rest position follows the game view's size.
+  if (TheBoard && TheBoard->TransformUndoList) TheBoard->PlaceUndoList();
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/catalogue/BoardGroupList.h"
 #include "game/goals/GoalManager.h"
 #include "game/persistence/QuorvinSave.h"
+#include "game/platform/QvLibrary.h"
 #include "game/scene/Globals.h"
 #include "game/scene/SceneMainTestSupport.h"
 #include "game/settings/Options.h"
@@ -83,6 +84,20 @@ TEST(SceneMainStart, FirstLaunchShowsTheTapMessageAndSavesThatItHasRun) {
   EXPECT_FALSE(m.TheTutorial->IsActive);
   EXPECT_FALSE(m.TheTutorial->TutorialLastMessage);
   EXPECT_EQ(m.TheBoard->NumTilesLeft(), m.TheBoard->NumTilesInBoard() - 6);
+}
+
+TEST(SceneMainStart, TheStartSchedulesTheThreeWeeklyRemindersWhenNotificationsAreOn) {
+  MainSceneRun run;
+  QvLibrary* lib = QvLibrary::instance();
+  ASSERT_TRUE(lib);
+  DesktopReminders* desktop = lib->desktop();
+  ASSERT_TRUE(desktop);
+  ASSERT_TRUE(Globals::Get().options->Notifications);  // on by default
+  ASSERT_EQ(desktop->scheduled().size(), 3u);
+  const ReminderSettings& first = desktop->scheduled().front().settings;
+  const std::string text = first.title + first.tickerText;
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(text.find('#'), std::string::npos);
 }
 
 TEST(SceneMainStart, PrivacyQuestionOfAFirstLaunchStaysUntilAccepted) {
