@@ -353,6 +353,7 @@ class SceneMain : public engine::Component,
   bool noMoreMatchesShowing_ = false;
   // The title was hidden by a full screen and comes back when the screen goes.
   bool titleCovered_ = false;
+  bool finishedCovered_ = false;
 };
 
 void BuildSceneMain(App& app);

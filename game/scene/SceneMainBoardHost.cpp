@@ -65,7 +65,9 @@ void SceneMain::ShowPanelFinished(const rules::Stars& stars) {
 
 void SceneMain::HidePanelFinished() {
   engine::Node& panel = *TransformPanelFinished;
-  if (!panel.active()) return;
+  // A screen over it may have put it away for the while: it still closes in full.
+  if (!panel.active() && !finishedCovered_) return;
+  finishedCovered_ = false;
   services().tweens->StopAll(&panel);
   panel.localPosition = {0, positions.POSITION_COMPLETELY_HIDDEN.y, panel.localPosition.z};
   panel.SetActive(false);

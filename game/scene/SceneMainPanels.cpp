@@ -63,6 +63,10 @@ void SceneMain::ShowBoard() {
     TheStartupBehaviour->ShowNode();
   }
   titleCovered_ = false;
+  if (finishedCovered_ && TheBoard && TheBoard->BoardState == Board::BOARD_STATE::COMPLETED) {
+    TransformPanelFinished->SetActive(true);
+  }
+  finishedCovered_ = false;
 }
 
 void SceneMain::HideBoard() {
@@ -71,6 +75,11 @@ void SceneMain::HideBoard() {
   if (TheStartupBehaviour && TheStartupBehaviour->trans().active()) {
     TheStartupBehaviour->HideNode();
     titleCovered_ = true;
+  }
+  // So would the finished screen; it comes back with the board while that is still finished.
+  if (TransformPanelFinished && TransformPanelFinished->active()) {
+    TransformPanelFinished->SetActive(false);
+    finishedCovered_ = true;
   }
 }
 

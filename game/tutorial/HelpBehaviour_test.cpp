@@ -28,6 +28,8 @@ struct HelpRun {
     EXPECT_NE(panel, nullptr);
     const auto* card = panel->content->parent()->Find("Card")->GetComponent<engine::SlicedSprite>();
     const engine::Vec2 size{card->dimensions.x - 32, card->dimensions.y - 72 - 16};
+    // The scene's own page steps aside for this one, which reports to the test's host.
+    if (HelpBehaviour* own = run.main().TheHelpPage) own->node().SetActive(false);
     help = BuildHelpPage(panel->content, size, &host);
     // A first launch shows the title panel; the help is reached from the menu later.
     run.main().TheStartupBehaviour->HideNode();
