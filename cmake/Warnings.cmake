@@ -3,6 +3,10 @@ add_library(tess_options INTERFACE)
 target_compile_options(tess_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
                        -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
                        -Wno-missing-field-initializers)
+# g++ 12 reports false -Wrestrict overlaps inside std::string at -O2 and above (fixed in 13).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tess_options INTERFACE -Wno-restrict)
+endif()
 if(TESS_WERROR)
   target_compile_options(tess_options INTERFACE -Werror)
 endif()
