@@ -6,27 +6,6 @@
 
 namespace game::automation {
 
-uint64_t ManifestHash(const rules::Layout& layout) {
-  std::vector<rules::Anchor> sorted = layout.anchors;
-  std::sort(sorted.begin(), sorted.end());
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (const rules::Anchor& a : sorted) {
-    const std::string part = std::to_string(a.layer) + "," + std::to_string(a.row) + "," +
-                             std::to_string(a.column) + ";";
-    for (char c : part) {
-      h ^= static_cast<uint8_t>(c);
-      h *= 0x100000001b3ull;
-    }
-  }
-  return h;
-}
-
-std::string ManifestHashHex(const rules::Layout& layout) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(ManifestHash(layout)));
-  return buf;
-}
-
 LayoutManifest ReadLayoutManifest(std::string_view text) {
   LayoutManifest m;
   std::istringstream in{std::string(text)};

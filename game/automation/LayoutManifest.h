@@ -14,9 +14,7 @@
 
 namespace game::automation {
 
-uint64_t ManifestHash(const rules::Layout& layout);
-std::string ManifestHashHex(const rules::Layout& layout);
-
+// A layout's entry in the manifest is rules::LayoutHashHex of its anchors.
 struct LayoutManifest {
   std::map<std::string, std::string> hashes;  // file -> hash
   std::vector<std::string> errors;            // "line N: ..." for lines that do not read

@@ -42,7 +42,7 @@ std::vector<std::string> CheckLayout(const std::string& name, const std::string&
     problems.push_back(rules::DescribeLayoutIssue(issue));
   }
   auto pinned = manifest.hashes.find(name);
-  const std::string hash = ManifestHashHex(read.layout);
+  const std::string hash = rules::LayoutHashHex(read.layout);
   if (pinned == manifest.hashes.end()) {
     problems.push_back("not in the manifest (hash " + hash + ")");
   } else if (pinned->second != hash) {

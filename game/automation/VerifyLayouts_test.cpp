@@ -103,8 +103,8 @@ TEST(LayoutManifest, HashIsTheManifestsCanonicalForm) {
     h ^= static_cast<uint8_t>(c);
     h *= 0x100000001b3ull;
   }
-  EXPECT_EQ(ManifestHash(layout), h);
-  EXPECT_EQ(ManifestHashHex(layout).size(), 16u);
+  EXPECT_EQ(rules::LayoutHash(layout), h);
+  EXPECT_EQ(rules::LayoutHashHex(layout).size(), 16u);
 
   const LayoutManifest m = ReadLayoutManifest(
       "# header\r\nstandard/001 30490f63b1ff5231\r\n\nbad line\nx 30490F63B1FF5231\n"

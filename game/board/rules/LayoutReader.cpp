@@ -116,17 +116,18 @@ std::string DescribeLayoutIssue(const LayoutIssue& issue) {
 }
 
 uint64_t LayoutHash(const Layout& layout) {
+  // FNV-1a 64 over "L,R,C;" of each anchor in (layer, row, column) order: the form the
+  // manifest of published layouts defines in its first line.
   std::vector<Anchor> sorted = layout.anchors;
   std::sort(sorted.begin(), sorted.end());
   uint64_t h = 14695981039346656037ull;
-  auto feed = [&h](int32_t v) {
-    h ^= static_cast<uint8_t>(v);
-    h *= 1099511628211ull;
-  };
   for (const Anchor& a : sorted) {
-    feed(a.layer);
-    feed(a.row);
-    feed(a.column);
+    const std::string part = std::to_string(a.layer) + "," + std::to_string(a.row) + "," +
+                             std::to_string(a.column) + ";";
+    for (char c : part) {
+      h ^= static_cast<uint8_t>(c);
+      h *= 1099511628211ull;
+    }
   }
   return h;
 }

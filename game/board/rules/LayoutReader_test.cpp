@@ -189,12 +189,16 @@ TEST(LayoutReader, WrittenTextReadsBackToTheSameAnchors) {
 }
 
 TEST(LayoutHash, StableOrderFreeAndSensitive) {
-  // FNV-1a 64 of the bytes 00 00 00 00 00 02, worked out by hand from the published constants.
-  EXPECT_EQ(LayoutHash(shapes::FromAnchors({{0, 0, 0}, {0, 0, 2}})), 0xd7e4fafa299d6dd7ull);
+  // FNV-1a 64 of the text "0,0,0;0,0,2;", worked out from the published constants.
+  EXPECT_EQ(LayoutHash(shapes::FromAnchors({{0, 0, 0}, {0, 0, 2}})), 0xb836dc691c07c6c3ull);
   Layout reversed = shapes::Classic144();
   std::reverse(reversed.anchors.begin(), reversed.anchors.end());
   EXPECT_EQ(LayoutHash(reversed), LayoutHash(shapes::Classic144()));
-  EXPECT_EQ(LayoutHashHex(shapes::Classic144()), "ecb3c3a91f7cc7e4");
+  // The published manifest's entry of a packaged layout.
+  std::ifstream file(std::string(TESS_SOURCE_DIR) + "/resources/boards/standard/001",
+                     std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_EQ(LayoutHashHex(ReadLayout(text).layout), "30490f63b1ff5231");
   Layout moved = shapes::Classic144();
   moved.anchors.back().column += 1;
   EXPECT_NE(LayoutHash(moved), LayoutHash(shapes::Classic144()));
