@@ -129,17 +129,7 @@ void GestureRecognizer::OnMove(const PointerEvent& p, Touch& t) {
   if (span > 0) t.velocity = (t.position - t.anchor) * static_cast<float>(1.0 / span);
 
   if (pinching_ && (p.id == primary_ || p.id == second_)) {
-    const float d = PinchDistance();
-    if (d == pinchLast_) return;
-    Gesture g;
-    g.type = GestureType::Pinch;
-    g.state = GestureState::InProgress;
-    g.position = PinchCentre();
-    g.Delta = d - pinchLast_;
-    g.distance = d;
-    g.pointerId = primary_;
-    pinchLast_ = d;
-    Emit(g);
+    if (PinchDistance() != pinchLast_) EmitPinch(GestureState::InProgress);
     return;
   }
   if (p.id != primary_ || spent_) return;
@@ -181,10 +171,14 @@ void GestureRecognizer::EndDrag(Vec2 position) {
 
 void GestureRecognizer::EndPinch() {
   pinching_ = false;
+  EmitPinch(GestureState::Ended);
+}
+
+void GestureRecognizer::EmitPinch(GestureState state) {
   const float d = PinchDistance();
   Gesture g;
   g.type = GestureType::Pinch;
-  g.state = GestureState::Ended;
+  g.state = state;
   g.position = PinchCentre();
   g.Delta = d - pinchLast_;
   g.distance = d;

@@ -78,6 +78,8 @@ class GestureRecognizer {
   void OnUp(const PointerEvent& p, bool cancelled);
   void EndDrag(Vec2 position);
   void EndPinch();
+  // Reports the pinch in `state` with the change of finger distance since the last report.
+  void EmitPinch(GestureState state);
   float PinchDistance() const;
   Vec2 PinchCentre() const;
   void Emit(Gesture g);

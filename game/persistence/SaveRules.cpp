@@ -60,7 +60,11 @@ const std::string* ToString(const engine::Json& value) {
   return value.AsString();
 }
 
-int32_t Merge(int32_t other, int32_t local, Rule rule) {
+namespace {
+
+// Highest and Lowest pick by value; CurrentSavetype keeps the other save's value.
+template <typename T>
+T MergeNumber(T other, T local, Rule rule) {
   switch (rule) {
     case Rule::Highest:
       return std::max(other, local);
@@ -72,16 +76,14 @@ int32_t Merge(int32_t other, int32_t local, Rule rule) {
   return other;
 }
 
+}  // namespace
+
+int32_t Merge(int32_t other, int32_t local, Rule rule) {
+  return MergeNumber(other, local, rule);
+}
+
 float Merge(float other, float local, Rule rule) {
-  switch (rule) {
-    case Rule::Highest:
-      return std::max(other, local);
-    case Rule::Lowest:
-      return std::min(other, local);
-    case Rule::CurrentSavetype:
-      break;
-  }
-  return other;
+  return MergeNumber(other, local, rule);
 }
 
 bool Merge(bool other, bool local, Rule rule) {
