@@ -202,6 +202,8 @@ class Board : public engine::Component, public SaveOwner {
   void AutoSaveBoard();
   void Show();
   void Hide();
+  // The menu button, and the puzzle-menu button while the board is played.
+  void ShowButtons();
 
   // View: gestures and zoom (BoardView.cpp) -------------------------------------------------
   // A tap at a screen pixel, with the guards of a player's tap (title waiting, finished

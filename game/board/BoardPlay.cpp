@@ -212,6 +212,10 @@ void Board::AutoSaveBoard() {
 void Board::Show() {
   node().SetActive(true);
   if (TransformUndoList) TransformUndoList->SetActive(true);
+  ShowButtons();
+}
+
+void Board::ShowButtons() {
   Host().ShowMenuButton(true);
   Host().ShowPuzzleMenuButton(BoardState == BOARD_STATE::PLAYING);
 }

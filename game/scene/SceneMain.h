@@ -260,6 +260,8 @@ class SceneMain : public engine::Component,
   void LayoutInterface();
   // The clock and matches counters step aside while a bar covers the top edge.
   void SetCountersVisible(bool visible);
+  // The tutorial's match phase keeps both menu buttons hidden.
+  bool MenuButtonsHeldBack() const;
 
   // PanelHost (SceneMainPanels.cpp) ------------------------------------------------------------
   QuorvinPanel** CurrentPanelSlot(int32_t panelType) override;
@@ -302,6 +304,8 @@ class SceneMain : public engine::Component,
   int32_t NumCompletedBoards() const override;
 
   // TutorialHost (SceneMainBoardHost.cpp) -----------------------------------------------------
+  // Hiding hides both; showing shows what the board in view offers (nothing under a full
+  // screen).
   void ShowMenuButtons(bool show) override;
   size_t UndoListCount() const override;
   void ShowCredits() override;

@@ -103,12 +103,18 @@ void SceneMain::ToggleGameMenu(float seconds) {
   if (TheGameMenuBehaviour) TheGameMenuBehaviour->Activate(seconds);
 }
 
+bool SceneMain::MenuButtonsHeldBack() const {
+  // The buttons ignore every press during the tutorial's match phase, so they stay hidden
+  // whoever asks for them then (a closed panel, a bar, a new tile set).
+  return TheTutorial && TheTutorial->TutorialMatchMessage;
+}
+
 void SceneMain::ShowMenuButton(bool show) {
-  if (GoButtonMenu) GoButtonMenu->SetActive(show);
+  if (GoButtonMenu) GoButtonMenu->SetActive(show && !MenuButtonsHeldBack());
 }
 
 void SceneMain::ShowPuzzleMenuButton(bool show) {
-  if (GoButtonPuzzleMenu) GoButtonPuzzleMenu->SetActive(show);
+  if (GoButtonPuzzleMenu) GoButtonPuzzleMenu->SetActive(show && !MenuButtonsHeldBack());
 }
 
 bool SceneMain::IsMenuButton(const engine::Node& node) const {
@@ -160,8 +166,12 @@ void SceneMain::HideUndoLesson() {
 }
 
 void SceneMain::ShowMenuButtons(bool show) {
-  ShowMenuButton(show);
-  ShowPuzzleMenuButton(show);
+  if (!show) {
+    ShowMenuButton(false);
+    ShowPuzzleMenuButton(false);
+  } else if (TheBoard && !CurrentMainPanel) {
+    TheBoard->ShowButtons();
+  }
 }
 
 size_t SceneMain::UndoListCount() const {
