@@ -142,7 +142,7 @@ void Board::RestartBoard() {
 }
 
 void Board::UpdatePlaying(float dt) {
-  if (StartedTime && !IsShowingRightPanel()) {
+  if (StartedTime && !clockPaused_ && !IsShowingRightPanel()) {
     BoardTime += dt;
     const auto whole = static_cast<int32_t>(BoardTime);
     if (whole != LastSetTime) {
