@@ -147,9 +147,10 @@ void RegisterCatalogueCommands(ScriptRegistry& registry);
 ScriptRegistry BuildScriptRegistry();
 
 // Runs a whole script; returns the exit code (0 ok, 1 an `expect` failed, 2 script error).
-// Errors go to `err` as "line N: ...".
+// Errors go to `err` as "line N: ...". With `trace`, every line that ran while the game was up
+// adds one JSON object there: {"line": N, "text": the line, "dump": what `dump` would show}.
 int RunScript(std::istream& script, const ScriptRegistry& registry, ScriptSession& session,
-              std::ostream& err);
+              std::ostream& err, std::ostream* trace = nullptr);
 
 // Splits a script line into words at blanks and tabs; a word that begins with '#' starts a
 // comment that runs to the end of the line. There is no quoting: commands that take free
