@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/app/Globals.h"
 #include "game/automation/CliCommands.h"
 #include "game/persistence/SaveCli.h"
-#include "game/scene/Globals.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/WallClock.h"
 #include "engine/json/Json.h"
-#include "game/scene/RunOptions.h"
+#include "game/app/RunOptions.h"
 
 namespace engine {
 class PrefsStore;

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "game/app/Globals.h"
 #include "game/goals/GoalManager.h"
 #include "game/platform/QuorvinPlatform.h"
-#include "game/scene/Globals.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextLanguage.h"

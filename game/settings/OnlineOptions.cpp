@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "game/app/Globals.h"
 #include "game/persistence/QuorvinSave.h"
 #include "game/persistence/Utf16.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 namespace {

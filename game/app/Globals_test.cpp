@@ -1,4 +1,4 @@
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 namespace {

@@ -1,11 +1,11 @@
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 
 #include <algorithm>
 #include <cassert>
 
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 

@@ -14,8 +14,8 @@
 
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/ObjectPool.h"
-#include "game/scene/RunOptions.h"
-#include "game/ui/ButtonCommands.h"
+#include "game/app/ButtonCommands.h"
+#include "game/app/RunOptions.h"
 
 namespace engine {
 class GameCamera;

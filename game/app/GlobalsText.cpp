@@ -6,7 +6,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 
 namespace game {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 
 namespace game {
 namespace {

@@ -1,11 +1,11 @@
-#include "game/ui/TweenSequence.h"
+#include "game/app/TweenSequence.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 namespace {

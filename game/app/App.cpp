@@ -1,11 +1,11 @@
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 #include <cassert>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
-#include "game/scene/AppLifecycle.h"
-#include "game/scene/Globals.h"
+#include "game/app/AppLifecycle.h"
+#include "game/app/Globals.h"
 #include "game/scene/SceneLoad.h"
 #include "game/scene/SceneMain.h"
 

@@ -1,9 +1,9 @@
-#include "game/ui/TweenSequence.h"
+#include "game/app/TweenSequence.h"
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Scene.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/scene/RunOptions.h"
+#include "game/app/RunOptions.h"
 
 #include <chrono>
 

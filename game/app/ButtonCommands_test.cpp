@@ -1,4 +1,4 @@
-#include "game/ui/ButtonCommands.h"
+#include "game/app/ButtonCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "game/scene/AppLifecycle.h"
+#include "game/app/AppLifecycle.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 

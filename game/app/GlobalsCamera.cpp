@@ -1,7 +1,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/settings/OnlineOptions.h"
 
 namespace game {

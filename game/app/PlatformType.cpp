@@ -1,4 +1,4 @@
-#include "game/platform/PlatformType.h"
+#include "game/app/PlatformType.h"
 
 #ifndef TESS_PLATFORM_TYPE_NAME
 #define TESS_PLATFORM_TYPE_NAME "PC"

@@ -22,8 +22,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/WallClock.h"
-#include "game/platform/PlatformType.h"
-#include "game/scene/GlobalsRef.h"
+#include "game/app/GlobalsRef.h"
+#include "game/app/PlatformType.h"
 
 namespace engine {
 class GameCamera;
