@@ -15,5 +15,10 @@ if(TESS_SANITIZE)
                          -fno-sanitize-recover=undefined)
   target_link_options(tess_options INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzz build instruments every library for libFuzzer's coverage, not only the harnesses:
+# the code a harness calls is the code under test.
+if(TESS_LIBFUZZER)
+  target_compile_options(tess_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 target_compile_definitions(tess_options INTERFACE TESS_PLATFORM_TYPE_${TESS_PLATFORM_TYPE}=1
                            TESS_PLATFORM_TYPE_NAME="${TESS_PLATFORM_TYPE}")
