@@ -1,6 +1,8 @@
 # Warnings and sanitizers apply to the project's own targets through this interface target.
 add_library(tess_options INTERFACE)
-target_compile_options(tess_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+# clang has no -Wshadow=local (its -Wshadow also reports members and globals).
+target_compile_options(tess_options INTERFACE -Wall -Wextra -Wpedantic
+                       $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
                        -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
                        -Wno-missing-field-initializers)
 # g++ 12 reports false -Wrestrict overlaps inside std::string at -O2 and above (fixed in 13).
