@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 namespace detail {
 void SanitizerDefaultsAnchor();
@@ -41,8 +43,11 @@ const char* LevelName(LogLevel level) {
 
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view line) {
+void Log::Write(LogLevel level, std::string_view text) {
   detail::SanitizerDefaultsAnchor();
+  // A line may quote bytes of a damaged file; every reader of the log gets valid UTF-8.
+  const std::string escaped = EscapeInvalidUtf8(text);
+  const std::string_view line = escaped;
   LogState& s = State();
   std::vector<Sink> sinks;
   bool echo;
