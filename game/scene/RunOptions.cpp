@@ -39,7 +39,7 @@ engine::Backends MakeBackends(const RunOptions& o) {
   // Without a data folder the run keeps nothing: an in-memory store and a device whose
   // data folder is empty, so that tests and scripted runs leave no files behind.
   if (o.persistent || !o.dataDir.empty()) {
-    b.device = engine::MakeSystemDevice(o.dataDir);
+    b.device = engine::MakeSystemDevice(o.dataDir, o.network);
     b.store = engine::MakeFileStore(b.device->DataFolder());
   } else {
     b.device = engine::MakeFakeDevice("");
