@@ -15,6 +15,7 @@
 #include "protocol/Accounts.h"
 #include "protocol/Paths.h"
 #include "server/Content.h"
+#include "server/Crypto.h"
 
 namespace server {
 namespace {
@@ -89,9 +90,25 @@ struct HttpServer::Impl {
   std::thread metricsThread;
   std::mutex logMutex;
 
+  // The feed names pictures and pages on this server: "${server}" stands for its address.
+  std::optional<ContentFile> FeedFile(const std::string& relative) {
+    std::optional<ContentFile> file = feed.Get(relative);
+    if (!file || file->bytes->find("${server}") == std::string::npos) return file;
+    const std::string base = services.settings.publicUrl.empty()
+                                 ? "https://localhost:" + std::to_string(port)
+                                 : services.settings.publicUrl;
+    std::string text = *file->bytes;
+    for (size_t at = text.find("${server}"); at != std::string::npos;
+         at = text.find("${server}", at + base.size()))
+      text.replace(at, 9, base);
+    file->etag = "\"" + PlainHash(text).substr(0, 32) + "\"";
+    file->bytes = std::make_shared<const std::string>(std::move(text));
+    return file;
+  }
+
   void ServeFile(ContentFolder& folder, const std::string& relative, const httplib::Request& req,
                  httplib::Response& res) {
-    std::optional<ContentFile> file = folder.Get(relative);
+    std::optional<ContentFile> file = &folder == &feed ? FeedFile(relative) : folder.Get(relative);
     if (!file) {
       res.status = 404;
       res.set_content("not found", "text/plain; charset=utf-8");

@@ -59,6 +59,7 @@ const std::vector<Entry>& Entries() {
       {"server", "certificate", "CERTIFICATE", TEXT(certificate)},
       {"server", "key", "KEY", TEXT(key)},
       {"server", "threads", "THREADS", INT(threads, "threads")},
+      {"server", "public_url", "PUBLIC_URL", TEXT(publicUrl)},
       {"server", "trusted_proxies", "TRUSTED_PROXIES",
        [](Settings& s, const std::string& v) { s.trustedProxies = ToList(v); }},
       {"storage", "database", "DATABASE", TEXT(database), true},

@@ -26,6 +26,9 @@ struct Settings {
   std::string certificate = "tls/server.crt";
   std::string key = "tls/server.key";
   int threads = 16;
+  // The address players reach this server at; "${server}" in feed files becomes it. Empty:
+  // https://localhost:PORT.
+  std::string publicUrl;
   std::vector<std::string> trustedProxies;
   // [storage]
   std::string database = "sqlite:tessaroon.db";
