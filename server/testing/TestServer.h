@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "protocol/Form.h"
 #include "protocol/Shared.h"
 #include "protocol/qEncryption.h"
+#include "server/storage/Database.h"
 
 namespace server::testing {
 
@@ -49,6 +52,37 @@ inline int RunProgram(const std::vector<std::string>& args,
 
 using Env = std::map<std::string, std::string>;
 
+// With TESS_TEST_WIRE_POSTGRES=1 (and a PostgreSQL reachable through the PG* environment)
+// the servers of these tests store in PostgreSQL, each test in a schema of its own.
+inline bool WantPostgres() {
+  const char* want = std::getenv("TESS_TEST_WIRE_POSTGRES");
+  return want && std::string(want) == "1";
+}
+
+// A fresh PostgreSQL schema, dropped with the object.
+class PostgresSchema {
+ public:
+  PostgresSchema() {
+    std::random_device rd;
+    name_ = "w" + std::to_string(rd()) + std::to_string(rd());
+    server::OpenPostgres("postgresql://", 1)->Transact([&](server::Sql& sql) {
+      sql.Exec("CREATE SCHEMA " + name_);
+    });
+  }
+  ~PostgresSchema() {
+    try {
+      server::OpenPostgres("postgresql://", 1)->Transact([&](server::Sql& sql) {
+        sql.Exec("DROP SCHEMA " + name_ + " CASCADE");
+      });
+    } catch (const std::exception&) {
+    }
+  }
+  std::string Url() const { return "postgresql:///?options=-csearch_path%3D" + name_; }
+
+ private:
+  std::string name_;
+};
+
 class TestServer {
  public:
   // `extraEnv` adds TESS_SERVER_* settings (for example lower limits).
@@ -60,8 +94,10 @@ class TestServer {
             {"TESS_SERVER_FREE_SPACE_FLOOR_MB", "1"},
             {"TESS_SERVER_PORT", "0"},
             {"TESS_SERVER_METRICS_PORT", "0"}};
-    if (const char* db = std::getenv("TESS_TEST_DATABASE"); db && *db)
-      env_["TESS_SERVER_DATABASE"] = db;
+    if (WantPostgres()) {
+      schema_ = std::make_shared<PostgresSchema>();
+      env_["TESS_SERVER_DATABASE"] = schema_->Url();
+    }
     for (auto& [k, v] : extraEnv) env_[k] = v;
     if (RunProgram({TESS_SERVER_BIN, "init", "--data", data_}, env_) != 0)
       throw std::runtime_error("init failed");
@@ -134,6 +170,7 @@ class TestServer {
 
  private:
   std::string data_;
+  std::shared_ptr<PostgresSchema> schema_;
   std::map<std::string, std::string> env_;
   pid_t pid_ = -1;
   int port_ = 0;

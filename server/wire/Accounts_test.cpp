@@ -190,19 +190,22 @@ TEST(AccountsWire, EachRefusal) {
   EXPECT_EQ(Ask(*client, p, RT::RetrievePwd).code, -1);
 }
 
-TEST(AccountsWire, ConcurrentSendsGetDistinctIncreasingNumbers) {
-  TestServer server(Env{{"TESS_SERVER_ACCOUNT_REQUESTS_PER_MINUTE", "100000"}});
-  auto client = server.Client();
+// Devices of one account send saves at once, spread over `servers` (one database): every
+// answered number is new, each device sees its numbers increase, and the save with the
+// highest number is the stored one.
+void CheckConcurrentSends(const std::vector<const TestServer*>& servers, int perDevice) {
+  auto client = servers[0]->Client();
   Player first{"many@example.org", "pass55", "device-0000000000000001"};
   AnswerList reg = Ask(*client, first, RT::RegisterNewUser);
   ASSERT_EQ(reg.code, 1);
   first.pid = std::stoi(reg.items[2]);
   first.did2 = std::stoi(reg.items[3]);
   std::vector<Player> devices = {first};
-  for (int d = 2; d <= 4; ++d) {
+  for (size_t d = 1; d < 2 * servers.size() + 2; ++d) {
     Player p = first;
-    p.deviceId = "device-000000000000000" + std::to_string(d);
-    AnswerList login = Ask(*client, p, RT::LoginWithPwd);
+    p.deviceId = "device-00000000000000" + std::to_string(10 + d);
+    auto own = servers[d % servers.size()]->Client();
+    AnswerList login = Ask(*own, p, RT::LoginWithPwd);
     ASSERT_EQ(login.code, 1);
     p.did2 = std::stoi(login.items[3]);
     devices.push_back(p);
@@ -212,9 +215,9 @@ TEST(AccountsWire, ConcurrentSendsGetDistinctIncreasingNumbers) {
   std::vector<std::thread> threads;
   for (size_t d = 0; d < devices.size(); ++d)
     threads.emplace_back([&, d] {
-      auto own = server.Client();
+      auto own = servers[d % servers.size()]->Client();
       int last = 0;
-      for (int i = 0; i < 25; ++i) {
+      for (int i = 0; i < perDevice; ++i) {
         const std::string save = "U2F2ZQ" + std::to_string(d) + "x" + std::to_string(i);
         Reply r = PostForm(*own, QuorvinCommon::RequestPath, devices[d].Form(RT::SetSave, save));
         AnswerList a = ReadAnswerList(r.body);
@@ -227,10 +230,33 @@ TEST(AccountsWire, ConcurrentSendsGetDistinctIncreasingNumbers) {
       }
     });
   for (std::thread& t : threads) t.join();
-  ASSERT_EQ(answered.size(), 100u);
-  EXPECT_EQ(answered.rbegin()->first, 100);
-  AnswerList got = Ask(*client, first, RT::GetSave);
-  EXPECT_EQ(got.items[2], answered.rbegin()->second);
+  const size_t total = devices.size() * static_cast<size_t>(perDevice);
+  ASSERT_EQ(answered.size(), total);
+  EXPECT_EQ(answered.rbegin()->first, static_cast<int>(total));
+  for (const TestServer* server : servers) {
+    auto own = server->Client();
+    AnswerList got = Ask(*own, first, RT::GetSave);
+    EXPECT_EQ(got.items[2], answered.rbegin()->second);
+  }
+}
+
+const Env kManyRequests = {{"TESS_SERVER_ACCOUNT_REQUESTS_PER_MINUTE", "100000"},
+                           {"TESS_SERVER_REQUESTS_PER_SECOND", "100000"},
+                           {"TESS_SERVER_REQUEST_BURST", "100000"}};
+
+TEST(AccountsWire, ConcurrentSendsGetDistinctIncreasingNumbers) {
+  TestServer server(kManyRequests);
+  CheckConcurrentSends({&server}, 25);
+}
+
+TEST(AccountsWire, ThreeServersOnOneDatabase) {
+  if (!WantPostgres()) GTEST_SKIP() << "several servers share PostgreSQL only";
+  PostgresSchema schema;
+  Env env = kManyRequests;
+  env["TESS_SERVER_DATABASE"] = schema.Url();
+  env["TESS_SERVER_DEVICE_HASH_KEY"] = std::string(64, '7');
+  TestServer a(env), b(env), c(env);
+  CheckConcurrentSends({&a, &b, &c}, 20);
 }
 
 }  // namespace
