@@ -6,6 +6,10 @@
                                       that every answered save is there and numbers never go
                                       back. SQLite by default; PostgreSQL under pg_virtualenv
                                       with --postgres.
+  faults.py disk-full SERVER DIR      DIR is a small file system of its own (e.g. a 24 MB
+                                      tmpfs): fill it under SetSave load, check errors are
+                                      answered, the database stays whole, and saves go on once
+                                      space is back.
   faults.py pg-outage SERVER          stop and start PostgreSQL under load (run under
                                       pg_virtualenv): errors meanwhile, never a crash, serving
                                       again within seconds.
@@ -192,7 +196,51 @@ def pg_outage(binary):
     return 0 if alive and recovered is not None and recovered < 10 else 1
 
 
+def disk_full(binary, folder):
+    data = os.path.join(folder, "data")
+    ENV["TESS_SERVER_FREE_SPACE_FLOOR_MB"] = "0"  # let the writes meet the full disk itself
+    server = Server(binary, data)
+    server.start()
+    (pid, did2, device), = devices_of_one_account(server, 1)
+    c = server.client()
+    save = "QUJD" * (256 * 1024)  # 1 MiB
+    filler = os.path.join(folder, "filler")
+    statuses = []
+    answered = 0
+    full = False
+    with open(filler, "wb") as f:
+        for _ in range(200):  # bounded: the disk is small
+            if not full:
+                try:
+                    f.write(b"\0" * (1 << 20))
+                    f.flush()
+                except OSError:
+                    full = True
+            status, body = c.post("/api/Accounts",
+                                  wire.accounts_form(3, pid, did2, data=save, device=device))
+            statuses.append(status)
+            if status == 200:
+                answered = int(wire.read_answer(body)[2])
+            if full and len([x for x in statuses if x != 200]) >= 10:
+                break
+    errors = sum(1 for s in statuses if s != 200)
+    alive = server.proc.poll() is None
+    os.remove(filler)
+    status, body = c.post("/api/Accounts", wire.accounts_form(3, pid, did2, data=save,
+                                                              device=device))
+    after = int(wire.read_answer(body)[2]) if status == 200 else -1
+    server.kill9()
+    check = subprocess.run(["sqlite3", os.path.join(data, "tessaroon.db"),
+                            "PRAGMA integrity_check"], capture_output=True, text=True)
+    print("disk full: %d saves sent while filling, %d answered errors, server alive %s; last "
+          "answered number %d, after freeing space %d; integrity_check: %s"
+          % (len(statuses), errors, alive, answered, after, check.stdout.strip()))
+    return 0 if alive and errors and after == answered + 1 and check.stdout.strip() == "ok" else 1
+
+
 if __name__ == "__main__":
+    if len(sys.argv) >= 4 and sys.argv[1] == "disk-full":
+        sys.exit(disk_full(sys.argv[2], sys.argv[3]))
     if len(sys.argv) >= 3 and sys.argv[1] == "kill9":
         rounds = int(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[3].isdigit() else 200
         sys.exit(kill9(sys.argv[2], rounds, "--postgres" in sys.argv))
