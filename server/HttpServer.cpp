@@ -177,9 +177,9 @@ struct HttpServer::Impl {
   void Routes() {
     namespace content_paths = protocol::content;
     const Settings& s = services.settings;
-    https.set_read_timeout(10, 0);
-    https.set_write_timeout(10, 0);
-    https.set_keep_alive_timeout(5);
+    https.set_read_timeout(s.readTimeoutSeconds, 0);
+    https.set_write_timeout(s.readTimeoutSeconds, 0);
+    https.set_keep_alive_timeout(s.keepaliveSeconds);
     https.set_keep_alive_max_count(1000);
     https.set_payload_max_length(BodyCap());
     const int threads = s.threads;

@@ -26,6 +26,10 @@ struct Settings {
   std::string certificate = "tls/server.crt";
   std::string key = "tls/server.key";
   int threads = 16;
+  // Seconds a connection may take to send a request's headers or body (each read), and to
+  // take an answer; idle keep-alive connections close after keepalive_seconds.
+  int readTimeoutSeconds = 10;
+  int keepaliveSeconds = 5;
   // The address players reach this server at; "${server}" in feed files becomes it. Empty:
   // https://localhost:PORT.
   std::string publicUrl;
