@@ -204,7 +204,10 @@ struct HttpServer::Impl {
       std::ostringstream line;
       line << "access " << tClient << ' ' << req.method << ' ' << EndpointOf(req.path) << ' '
            << (req.path.size() > 200 ? req.path.substr(0, 200) : req.path) << ' ' << res.status
-           << ' ' << res.body.size() << ' ' << static_cast<int>(seconds * 1e6) << "us";
+           << ' '
+           << (res.body.empty() ? res.get_header_value("Content-Length")
+                                : std::to_string(res.body.size()))
+           << ' ' << static_cast<int>(seconds * 1e6) << "us";
       Log(line.str());
     });
     https.set_exception_handler(
