@@ -1,10 +1,13 @@
 // tessaroon: the game in a window, or one frame of it rendered offscreen.
 //
 //   tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats]
+//             [--server URL] [--ca-file FILE]
 //   tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]
 //
 // In a window, --frames quits after that many frames (smoke tests under a virtual display), and
-// --frame-stats logs the frame phases' times every few seconds and at quit.
+// --frame-stats logs the frame phases' times every few seconds and at quit. --server (or
+// TESS_SERVER) names the one server of content, feed and accounts; --ca-file adds a trusted
+// certificate authority (a local server's) to the system's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +33,8 @@ struct Args {
   int frames = 180;
   bool framesGiven = false;
   bool frameStats = false;
+  std::string server;
+  std::string caFile;
 };
 
 bool ParseSize(const std::string& s, int& w, int& h) {
@@ -39,6 +44,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 std::optional<Args> Parse(int argc, char** argv) {
   Args a;
+  if (const char* server = std::getenv("TESS_SERVER")) a.server = server;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -48,6 +54,10 @@ std::optional<Args> Parse(int argc, char** argv) {
       a.dataDir = argv[++i];
     } else if (arg == "--size" && hasValue) {
       if (!ParseSize(argv[++i], a.width, a.height)) return std::nullopt;
+    } else if (arg == "--server" && hasValue) {
+      a.server = argv[++i];
+    } else if (arg == "--ca-file" && hasValue) {
+      a.caFile = argv[++i];
     } else if (arg == "--frame-stats") {
       a.frameStats = true;
     } else if (arg == "--frames" && hasValue) {
@@ -95,6 +105,8 @@ int Play(const Args& a) {
   o.persistent = true;
   o.sound = true;
   o.network = true;
+  o.serverBase = a.server;
+  o.caFile = a.caFile;
   game::App app(o);
   app.Boot();
   using Clock = std::chrono::steady_clock;

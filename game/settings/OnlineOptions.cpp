@@ -70,6 +70,19 @@ void OnlineOptions::ProcessText(std::string_view text) {
   Save();
 }
 
+void OnlineOptions::UseServer(std::string base) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  serverBase_ = std::move(base);
+  ApplyServerBase();
+}
+
+void OnlineOptions::ApplyServerBase() {
+  if (serverBase_.empty()) return;
+  assetbundleurl = serverBase_ + "/app/assets/tessaroon/";
+  feedurl = serverBase_ + "/app/feed/";
+  qvraccaddress = serverBase_ + "/api/Accounts";
+}
+
 void OnlineOptions::ParseText(std::string_view text) {
   // Bytes that are not UTF-8 become U+FFFD here, as the save would store them, so that the
   // values in memory are the ones the next run reads back.
@@ -83,6 +96,7 @@ void OnlineOptions::ParseText(std::string_view text) {
     if (parts.size() < 2) continue;
     RetrieveValue(std::string(Trim(parts[0])), std::string(Trim(parts[1])));
   }
+  ApplyServerBase();
 }
 
 bool OnlineOptions::RetrieveValue(const std::string& key, const std::string& value) {
@@ -119,6 +133,7 @@ void OnlineOptions::Load() {
           Q::GetInt(SaveKey(name), field, Q::SaveType::Local, Q::OverwriteWith::CurrentSavetype);
     }
   });
+  ApplyServerBase();
 }
 
 }  // namespace game
