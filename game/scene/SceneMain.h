@@ -315,6 +315,8 @@ class SceneMain : public engine::Component,
   void QueueGoalPopup(const std::string& text, const std::string& icon, const Goal& goal,
                       std::function<void()> onShow) override;
   void ReportGoal(const Goal& goal, bool firstTime) override;
+  void PayStars(int32_t stars) override;
+  void CountStars(int32_t stars) override;
   int32_t CountNumAllStarsCompletedBoards() const override;
   void CancelLocalNotification(int32_t id) override;
   int32_t ScheduleLocalNotification(const LocalNotification& n) override;

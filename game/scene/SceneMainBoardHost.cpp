@@ -83,6 +83,16 @@ void SceneMain::AddStars(int32_t stars) {
   TheStarsBehaviour->Show(true);
 }
 
+void SceneMain::PayStars(int32_t stars) {
+  TheStarsBehaviour->PayAhead(stars);
+}
+
+void SceneMain::CountStars(int32_t stars) {
+  // Counted in and slid out again; the counter stays only for a finished screen that opened
+  // it.
+  TheStarsBehaviour->CountIn(stars);
+}
+
 void SceneMain::ShowStarsDisplay() {
   TheStarsBehaviour->Show(true);
 }
