@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "game/persistence/Utf16.h"
 #include "game/app/Globals.h"
+#include "game/persistence/Utf16.h"
 
 namespace game {
 namespace {

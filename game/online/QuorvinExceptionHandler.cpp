@@ -5,9 +5,9 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "game/app/PlatformType.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/PlatformType.h"
 #include "game/settings/OnlineOptions.h"
 
 // The endpoint's access key: a setting of the build, public by nature (every client has it).

@@ -4,10 +4,10 @@
 
 #include "engine/device/Device.h"
 #include "engine/net/FakeHttp.h"
-#include "game/goals/GoalManager.h"
-#include "game/persistence/SaveTestSupport.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/goals/GoalManager.h"
+#include "game/persistence/SaveTestSupport.h"
 #include "game/scene/SharedObjects.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
