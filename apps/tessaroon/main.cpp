@@ -17,6 +17,7 @@
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
 #include "game/app/App.h"
+#include "game/scene/SceneLoad.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ int Screenshot(const Args& a) {
   o.height = a.height;
   o.dataDir = a.dataDir;
   game::App app(o);
-  app.Boot();
+  game::BootGame(app);
   app.Run(a.frames);
   auto* image = dynamic_cast<engine::OffscreenBackend*>(&app.services().renderer->backend());
   if (!image || !image->SavePng(*a.screenshot)) {
@@ -93,7 +94,7 @@ int Play(const Args& a) {
   o.sound = true;
   o.network = true;
   game::App app(o);
-  app.Boot();
+  game::BootGame(app);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   auto lastStats = last;
