@@ -37,7 +37,7 @@ const std::vector<Subcommand>& Subcommands() {
        [](const Args& args) { return a::RunDealCli(args, std::cout, std::cerr); }},
       {"verify-layouts", "verify-layouts [--deals K] [--seed N] [--boards DIR [--manifest FILE]]",
        [](const Args& args) { return a::RunVerifyLayoutsCli(args, std::cout, std::cerr); }},
-      {"save", "save decode [--data-dir DIR] [--slot save|c.save|k.save] | save encode",
+      {"save", "save decode [--data-dir DIR] [--slot save|c.save|k.save] [--backup] | save encode",
        [](const Args& args) { return game::RunSaveCommand(args, std::cin, std::cout, std::cerr); }},
   };
   return table;

@@ -98,14 +98,16 @@ static bool IsStoreWithFeed(PlatformType t) {
 bool Globals::HasUpdateMessage(PlatformType t) {
   return IsStoreWithFeed(t);
 }
+// The desktop build (PC) reads the feed and the code file and asks for a rating too: it has
+// the maker's own server, with an empty platform part in the feed's address.
 bool Globals::HasQuorvinFeed(PlatformType t) {
-  return IsStoreWithFeed(t);
+  return IsStoreWithFeed(t) || t == PlatformType::PC;
 }
 bool Globals::HasQuorvinCode(PlatformType t) {
-  return IsStoreWithFeed(t);
+  return IsStoreWithFeed(t) || t == PlatformType::PC;
 }
 bool Globals::IsRateBuild(PlatformType t) {
-  return IsStoreWithFeed(t);
+  return IsStoreWithFeed(t) || t == PlatformType::PC;
 }
 
 bool Globals::CanShowPrivacyPolicyMessage(PlatformType t) {

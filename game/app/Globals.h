@@ -40,6 +40,9 @@ class QuorvinPlatform;
 class QuorvinSaveManager;
 class QuorvinAccountsBehavior;
 class SceneLoad;
+class QuorvinNetwork;
+class QuorvinExceptionHandler;
+class ItemDownloadManager;
 class GuiAnchor;
 class TextBehavior;
 
@@ -117,6 +120,10 @@ class Globals {
   // Scene components, not owned: null until set and again once the component is gone.
   ComponentRef<QuorvinAccountsBehavior> quorvinAccountsBehavior;
   ComponentRef<SceneLoad> sceneLoad;
+  // The components of the online parts, on nodes that survive scene changes.
+  ComponentRef<QuorvinNetwork> quorvinNetwork;
+  ComponentRef<QuorvinExceptionHandler> exceptionHandler;
+  ComponentRef<ItemDownloadManager> downloadManager;
   // Every anchor and label adds itself when created; gone ones read null and are skipped.
   std::vector<ComponentRef<GuiAnchor>> ListGuiAnchor;
   std::vector<ComponentRef<TextBehavior>> ListLocalizeText;

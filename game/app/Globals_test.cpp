@@ -108,7 +108,7 @@ TEST(GlobalsTest, PlatformPredicatesPerType) {
       {P::iOS, false, false, true, true, true, true, true},
       {P::GooglePlay, false, false, true, true, true, true, true},
       {P::Amazon, false, false, true, true, true, true, true},
-      {P::PC, true, true, false, false, false, false, false},
+      {P::PC, true, true, false, true, true, true, false},  // the desktop has the feed
       {P::MacAppStore, true, true, true, true, true, true, false},
       {P::Web, true, false, false, false, false, false, false},
       {P::WindowsUniversal, false, false, true, true, true, true, false},

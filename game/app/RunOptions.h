@@ -21,6 +21,7 @@ struct RunOptions {
   bool sound = false;            // an audio device (falls back to silent when there is none)
   bool network = false;          // real HTTPS; offline otherwise
   std::string caFile;            // extra certificates for a local server
+  std::string serverBase;        // one server for content, feed and accounts (--server)
   std::optional<uint64_t> seed;  // the random source; seeded from the time when unset
 };
 

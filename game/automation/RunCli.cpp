@@ -1,7 +1,9 @@
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/store/FolderLock.h"
 #include "game/automation/CliArgs.h"
 #include "game/automation/CliCommands.h"
 #include "game/automation/Script.h"
@@ -34,6 +36,19 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
     err << "run: " << e.what() << '\n'
         << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE]\n";
     return 2;
+  }
+  // A game that already runs on this folder would have its saves overwritten by this run.
+  std::optional<engine::FolderLock> lock;
+  if (!options.dataDir.empty()) {
+    lock.emplace(options.dataDir);
+    if (lock->busy()) {
+      err << "run: the data folder " << options.dataDir
+          << " is in use by another copy of the game; close it or give another --data-dir\n";
+      return 2;
+    }
+    if (lock->status() == engine::FolderLock::Status::Failed) {
+      err << "run: the data folder cannot be locked: " << lock->error() << '\n';
+    }
   }
   std::ifstream file;
   std::istream* script = &in;

@@ -155,10 +155,10 @@ bool Board::LoadBoard(const std::string& fileName, rules::Layout& layout) {
   auto text = services().resources->ReadText("boards/" + fileName);
   rules::LayoutRead read = rules::ReadLayout(text ? *text : std::string());
   if (!text) Globals::Log("Board layout not found: boards/" + fileName);
+  for (const rules::LayoutIssue& issue : read.issues) {
+    Globals::Log("Board layout " + fileName + ": " + rules::DescribeLayoutIssue(issue));
+  }
   if (!read.ok()) {
-    for (const rules::LayoutIssue& issue : read.issues) {
-      Globals::Log("Board layout " + fileName + ": " + rules::DescribeLayoutIssue(issue));
-    }
     Globals::Log("Board layout rejected, the table stays as it was: " + fileName);
     return false;
   }

@@ -185,6 +185,12 @@ void SceneMain::SetCurrentBoard(const std::string& boardFile) {
   TheBoardGroups->boardList.SetCurrentBoard(boardFile);
 }
 
+bool SceneMain::IsCatalogueBoard(const std::string& boardFile) const {
+  if (!TheBoardGroups) return false;
+  return TheBoardGroups->FindBoardData(boardFile) >= 0 ||
+         TheBoardGroups->FindDailyBoardData(boardFile) != nullptr;
+}
+
 std::string SceneMain::TilesetOption() const {
   const auto& options = Globals::Get().options;
   return options ? options->Tileset : std::string();

@@ -1,8 +1,8 @@
-#include "game/persistence/Utf16.h"
+#include "protocol/Utf16.h"
 
 #include <cstdint>
 
-namespace game {
+namespace protocol {
 namespace {
 
 bool IsHigh(char16_t u) {
@@ -154,4 +154,4 @@ std::string Utf16ToUtf8(std::u16string_view units) {
   return out;
 }
 
-}  // namespace game
+}  // namespace protocol

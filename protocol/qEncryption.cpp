@@ -1,9 +1,9 @@
-#include "game/persistence/qEncryption.h"
+#include "protocol/qEncryption.h"
 
-#include "game/persistence/Base64.h"
-#include "game/persistence/Utf16.h"
+#include "protocol/Base64.h"
+#include "protocol/Utf16.h"
 
-namespace game {
+namespace protocol {
 
 std::string qEncryption::Encrypt(std::string_view value, uint16_t key) {
   if (value.empty()) return {};
@@ -22,4 +22,4 @@ std::optional<std::string> qEncryption::Decrypt(std::string_view value, uint16_t
   return Utf16ToUtf8(*units);
 }
 
-}  // namespace game
+}  // namespace protocol

@@ -1,9 +1,9 @@
-#include "game/persistence/Base64.h"
+#include "protocol/Base64.h"
 
 #include <array>
 #include <cstdint>
 
-namespace game {
+namespace protocol {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -93,4 +93,4 @@ std::optional<std::string> Base64Decode(std::string_view text) {
   return out;
 }
 
-}  // namespace game
+}  // namespace protocol
