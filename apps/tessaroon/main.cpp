@@ -23,6 +23,7 @@
 #include "engine/render/WindowBackend.h"
 #include "engine/store/FolderLock.h"
 #include "game/app/App.h"
+#include "game/scene/SceneLoad.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int Screenshot(const Args& a) {
   o.height = a.height;
   o.dataDir = a.dataDir;
   game::App app(o);
-  app.Boot();
+  game::BootGame(app);
   app.Run(a.frames);
   auto* image = dynamic_cast<engine::OffscreenBackend*>(&app.services().renderer->backend());
   if (!image || !image->SavePng(*a.screenshot)) {
@@ -108,7 +109,7 @@ int Play(const Args& a) {
   o.serverBase = a.server;
   o.caFile = a.caFile;
   game::App app(o);
-  app.Boot();
+  game::BootGame(app);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   auto lastStats = last;

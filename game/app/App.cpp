@@ -1,16 +1,17 @@
 #include "game/app/App.h"
 
-#include <cassert>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "game/app/AppLifecycle.h"
 #include "game/app/Globals.h"
-#include "game/scene/SceneLoad.h"
-#include "game/scene/SceneMain.h"
 
 namespace game {
 namespace {
+// The App whose code is running: the one being stepped, booted or destroyed, else the one made
+// or stepped last. Several Apps may be alive; each call into one makes it current, so that the
+// two views over it (`Globals::Get`, `SceneMain::Instance`) see that App.
 App* g_current = nullptr;
 }  // namespace
 
@@ -32,25 +33,28 @@ engine::Backends Merge(engine::Backends made, engine::Backends over, uint64_t* s
 App::App(RunOptions options, engine::Backends overrides)
     : options_(std::move(options)),
       runtime_(Merge(MakeBackends(options_), std::move(overrides), &seed_)) {
-  assert(!g_current && "one App at a time");
   g_current = this;
+  scene().SetOwner(this);
   globals_ = std::make_unique<Globals>();
   pool_ = std::make_unique<engine::ObjectPool>(scene(), "PoolMain");
   if (engine::Node* park = scene().Find("PoolMain")) park->tag = kKeepAcrossScenes;
   engine::Renderer& r = *services().renderer;
   gameCamera_ = &r.AddGameCamera();
   interfaceCamera_ = &r.AddInterfaceCamera();
-  RegisterScene(std::string(Globals::SCENE_LOAD), BuildSceneLoad);
-  RegisterScene(std::string(Globals::SCENE_MAIN), BuildSceneMain);
 }
 
 void App::Boot() {
+  g_current = this;
+  // The scenes are the game's top layer; they register themselves (see BootGame).
+  const auto load = builders_.find(std::string(Globals::SCENE_LOAD));
+  if (load == builders_.end()) throw std::logic_error("App::Boot: no loading scene registered");
   AddAppLifecycle(*this);
-  activeScene_ = std::string(Globals::SCENE_LOAD);
-  BuildSceneLoad(*this);
+  activeScene_ = load->first;
+  load->second(*this);
 }
 
 App::~App() {
+  g_current = this;
   // The scene's components may reach the globals while they go.
   for (auto& child : runtime_.scene().root().children()) child->Destroy();
   runtime_.scene().Sweep();
@@ -88,6 +92,7 @@ void App::SwitchScene() {
 }
 
 void App::Step(double dt) {
+  g_current = this;
   if (!pendingScene_.empty()) SwitchScene();
   runtime_.Step(dt);
 }

@@ -8,6 +8,8 @@
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
+#include "game/scene/SceneMain.h"
 #include "game/scene/SharedObjects.h"
 
 namespace game {
@@ -17,7 +19,7 @@ const char* SceneLoad::ChooseArtResolution(int viewWidthPixels, int maxTextureSi
 }
 
 void SceneLoad::Awake() {
-  App& app = *App::Current();
+  App& app = AppOf(*this);
   Globals& g = app.globals();
   if (g.HasRunInit || app.activeScene() == Globals::SCENE_MAIN) {
     dontStart = true;
@@ -40,7 +42,7 @@ void SceneLoad::Awake() {
 
 void SceneLoad::Start() {
   if (dontStart) return;
-  App::Current()->LoadScene(std::string(Globals::SCENE_MAIN));
+  AppOf(*this).LoadScene(std::string(Globals::SCENE_MAIN));
 }
 
 void SceneLoad::CreateLoadingPicture() {
@@ -65,6 +67,12 @@ void BuildSceneLoad(App& app) {
   engine::Node* anchor = root->CreateChild("TransformAnchor");
   anchor->layer = engine::kLayerInterface;
   root->AddComponent<SceneLoad>(anchor);
+}
+
+void BootGame(App& app) {
+  app.RegisterScene(std::string(Globals::SCENE_LOAD), BuildSceneLoad);
+  app.RegisterScene(std::string(Globals::SCENE_MAIN), BuildSceneMain);
+  app.Boot();
 }
 
 }  // namespace game

@@ -318,6 +318,7 @@ class SceneMain : public engine::Component,
   void AnalyticsEvent(const std::string& name,
                       const std::map<std::string, int32_t>& params) override;
   void CrashLog(const std::string& text) override;
+  void ReportScore() override;
 
  private:
   // Scene building (SceneMainBuild.cpp).

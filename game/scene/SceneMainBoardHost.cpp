@@ -8,6 +8,7 @@
 #include "game/app/Globals.h"
 #include "game/audio/SoundCore.h"
 #include "game/board/Board.h"
+#include "game/platform/QuorvinPlatform.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
@@ -199,6 +200,11 @@ void SceneMain::AnalyticsEvent(const std::string& name,
   std::map<std::string, std::string> text;
   for (const auto& [key, value] : params) text[key] = std::to_string(value);
   AnalyticsLogEventWithParameters(name, text);
+}
+
+// The platform's game service is told the player's star total.
+void SceneMain::ReportScore() {
+  if (const auto& platform = Globals::Get().platform) platform->gameSocial().ReportScore();
 }
 
 void SceneMain::CrashLog(const std::string& text) {

@@ -36,8 +36,8 @@ void AddLogoTile(engine::Node* parent, engine::Vec3 at, int face, float angle) {
 }  // namespace
 
 void StartupBehaviour::Awake() {
-  App::Current()->commands().Register(this, "StartupBehaviour", "ButtonTutorialTouch",
-                                      [this] { ButtonTutorialTouch(); });
+  app().commands().Register(this, "StartupBehaviour", "ButtonTutorialTouch",
+                            [this] { ButtonTutorialTouch(); });
 }
 
 void StartupBehaviour::OnDestroy() {
