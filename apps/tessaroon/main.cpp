@@ -1,9 +1,13 @@
 // tessaroon: the game in a window, or one frame of it rendered offscreen.
 //
-//   tessaroon [--data-dir DIR] [--size WxH] [--frames N]
+//   tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats]
+//             [--server URL] [--ca-file FILE]
 //   tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]
 //
-// In a window, --frames quits after that many frames (smoke tests under a virtual display).
+// In a window, --frames quits after that many frames (smoke tests under a virtual display), and
+// --frame-stats logs the frame phases' times every few seconds and at quit. --server (or
+// TESS_SERVER) names the one server of content, feed and accounts; --ca-file adds a trusted
+// certificate authority (a local server's) to the system's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,7 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowBackend.h"
 #include "engine/store/FolderLock.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace {
 
@@ -28,6 +32,9 @@ struct Args {
   int width = 1280, height = 720;
   int frames = 180;
   bool framesGiven = false;
+  bool frameStats = false;
+  std::string server;
+  std::string caFile;
 };
 
 bool ParseSize(const std::string& s, int& w, int& h) {
@@ -37,6 +44,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 std::optional<Args> Parse(int argc, char** argv) {
   Args a;
+  if (const char* server = std::getenv("TESS_SERVER")) a.server = server;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -46,6 +54,12 @@ std::optional<Args> Parse(int argc, char** argv) {
       a.dataDir = argv[++i];
     } else if (arg == "--size" && hasValue) {
       if (!ParseSize(argv[++i], a.width, a.height)) return std::nullopt;
+    } else if (arg == "--server" && hasValue) {
+      a.server = argv[++i];
+    } else if (arg == "--ca-file" && hasValue) {
+      a.caFile = argv[++i];
+    } else if (arg == "--frame-stats") {
+      a.frameStats = true;
     } else if (arg == "--frames" && hasValue) {
       a.frames = std::atoi(argv[++i]);
       a.framesGiven = true;
@@ -75,6 +89,13 @@ int Screenshot(const Args& a) {
   return 0;
 }
 
+void LogFrameStats(game::App& app) {
+  const engine::Services& s = app.services();
+  engine::Log::Info("frame stats ({} frames, {}, {}x{}): {}", s.frameStats.totalFrames(),
+                    s.renderer->backend().Describe(), s.renderer->backend().ScreenSize().w,
+                    s.renderer->backend().ScreenSize().h, s.frameStats.Line());
+}
+
 int Play(const Args& a) {
   game::RunOptions o;
   o.display = game::RunOptions::Display::Window;
@@ -84,17 +105,25 @@ int Play(const Args& a) {
   o.persistent = true;
   o.sound = true;
   o.network = true;
+  o.serverBase = a.server;
+  o.caFile = a.caFile;
   game::App app(o);
   app.Boot();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  auto lastStats = last;
   for (int frame = 0; !app.quitRequested() && (!a.framesGiven || frame < a.frames); ++frame) {
     const auto now = Clock::now();
     // A long stall (a debugger, a dragged window) must not fast-forward the game.
     const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
     last = now;
     app.Step(dt);
+    if (a.frameStats && now - lastStats >= std::chrono::seconds(5)) {
+      lastStats = now;
+      LogFrameStats(app);
+    }
   }
+  if (a.frameStats) LogFrameStats(app);
   app.runtime().Quit();
   engine::Log::Info("quit");
   return 0;
@@ -112,7 +141,7 @@ std::string DataFolder(const Args& a) {
 int main(int argc, char** argv) {
   const std::optional<Args> args = Parse(argc, argv);
   if (!args) {
-    std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N]\n"
+    std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats]\n"
                  "       tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]\n";
     return 2;
   }

@@ -129,7 +129,14 @@ void WindowBackend::DrawTriangles(const Texture* image, std::span<const Vertex> 
 void WindowBackend::EndFrame() {
   if (!ok()) return;
   impl_->canvas->End();
-  SDL_RenderPresent(impl_->renderer);
+}
+
+void WindowBackend::Present() {
+  if (ok()) SDL_RenderPresent(impl_->renderer);
+}
+
+std::string WindowBackend::Describe() const {
+  return ok() ? impl_->canvas->Describe() : "none";
 }
 
 void WindowBackend::SetFullscreen(bool on) {

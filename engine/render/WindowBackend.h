@@ -24,6 +24,8 @@ class WindowBackend : public RenderBackend {
   void DrawTriangles(const Texture* image, std::span<const Vertex> vertices,
                      std::span<const int> indices) override;
   void EndFrame() override;
+  void Present() override;
+  std::string Describe() const override;
   void SetFullscreen(bool on) override;
   bool fullscreen() const override;
 

@@ -13,6 +13,7 @@
 #include "engine/res/Resources.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/time/Clock.h"
+#include "engine/time/FrameStats.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/Tweens.h"
 
@@ -29,6 +30,7 @@ struct Services {
   DelayedCalls delayed{clock};
   Random random;
   WallClock wallClock;
+  FrameStats frameStats;  // the phases of the last frames, for dumps and --frame-stats
 
   std::unique_ptr<Input> input;
   std::unique_ptr<TweenManager> tweens;

@@ -18,8 +18,9 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
   options.sound = false;
   options.network = false;
   std::string scriptPath;
+  std::string tracePath;
   try {
-    CliArgs args = ParseCliArgs(words, {"--data-dir", "--size"});
+    CliArgs args = ParseCliArgs(words, {"--data-dir", "--size", "--trace"});
     if (args.positional.size() != 1) throw ScriptError("one SCRIPT (a file, or - for stdin)");
     scriptPath = args.positional[0];
     if (auto dir = args.Flag("--data-dir")) {
@@ -27,8 +28,13 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
       options.dataDir = *dir;
     }
     if (auto size = args.Flag("--size")) ParseSize(*size, options.width, options.height);
+    if (auto trace = args.Flag("--trace")) {
+      if (trace->empty()) throw ScriptError("--trace needs a file");
+      tracePath = *trace;
+    }
   } catch (const ScriptError& e) {
-    err << "run: " << e.what() << '\n' << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH]\n";
+    err << "run: " << e.what() << '\n'
+        << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE]\n";
     return 2;
   }
   // A game that already runs on this folder would have its saves overwritten by this run.
@@ -54,13 +60,21 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
     }
     script = &file;
   }
+  std::ofstream trace;
+  if (!tracePath.empty()) {
+    trace.open(tracePath);
+    if (!trace) {
+      err << "run: cannot write " << tracePath << '\n';
+      return 2;
+    }
+  }
   // The game log goes into `dump`; standard error keeps only the runner's own messages.
   engine::Log::SetEcho(false);
   int code = 0;
   {
     const ScriptRegistry registry = BuildScriptRegistry();
     ScriptSession session(options, out);
-    code = RunScript(*script, registry, session, err);
+    code = RunScript(*script, registry, session, err, trace.is_open() ? &trace : nullptr);
   }
   engine::Log::SetEcho(true);
   return code;

@@ -2,11 +2,11 @@
 // with the board, rebuilt once per run when the first tile set is on screen.
 #include "engine/scene/Node.h"
 #include "engine/scene/ObjectPool.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/BoardSaveFormat.h"
 #include "game/persistence/QuorvinSave.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 

@@ -14,14 +14,14 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/board/rules/LayoutReader.h"
 #include "game/board/rules/Moves.h"
 #include "game/persistence/QuorvinSaveManager.h"
 #include "game/persistence/SaveTestSupport.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace game::testing {
 

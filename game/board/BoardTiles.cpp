@@ -13,12 +13,12 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/BoardArt.h"
 #include "game/board/rules/PlayFormulas.h"
 #include "game/persistence/QuorvinSaveManager.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {

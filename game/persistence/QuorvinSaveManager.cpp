@@ -8,9 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 #include "engine/store/AtomicFile.h"
+#include "game/app/App.h"
 #include "game/persistence/Utf16.h"
 #include "game/persistence/qEncryption.h"
-#include "game/scene/App.h"
 
 namespace game {
 namespace {

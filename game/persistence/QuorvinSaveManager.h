@@ -20,6 +20,7 @@
 #include "game/persistence/QuorvinSave.h"
 #include "game/persistence/SaveItemMap.h"
 #include "game/persistence/SaveOwner.h"
+#include "protocol/Shared.h"
 
 namespace engine {
 class WallClock;
@@ -35,7 +36,7 @@ class QuorvinSaveManager {
   // Subtracting 0x800 keeps every character of a save text out of the surrogate range except
   // the private-use block U+E000..U+E7FF (which still round-trips exactly), and moves the
   // halves of a surrogate pair to ordinary characters.
-  static constexpr uint16_t ENCRYPT_KEY = 0xF800;
+  static constexpr uint16_t ENCRYPT_KEY = protocol::shared::kSaveKey;
 
   // What one LoadItems found.
   struct LoadResult {
