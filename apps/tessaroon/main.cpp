@@ -17,9 +17,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
-#include "game/scene/App.h"
+#include "engine/render/WindowBackend.h"
+#include "engine/store/FolderLock.h"
+#include "game/app/App.h"
 
 namespace {
 
@@ -126,6 +129,13 @@ int Play(const Args& a) {
   return 0;
 }
 
+// The folder the run keeps its files in: the one given, or the default one for a window game;
+// none for a screenshot without --data-dir, which keeps nothing.
+std::string DataFolder(const Args& a) {
+  if (!a.dataDir.empty() || a.screenshot) return a.dataDir;
+  return engine::DefaultDataFolder([](const char* name) { return std::getenv(name); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +144,21 @@ int main(int argc, char** argv) {
     std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats]\n"
                  "       tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]\n";
     return 2;
+  }
+  // One copy of the game per data folder: a second one would overwrite the first one's saves.
+  std::optional<engine::FolderLock> lock;
+  if (const std::string folder = DataFolder(*args); !folder.empty()) {
+    lock.emplace(folder);
+    if (lock->busy()) {
+      const std::string text = "Tessaroon is already running (its data folder " + folder +
+                               " is in use). Close the other copy first.";
+      std::cerr << "tessaroon: " << text << '\n';
+      if (!args->screenshot) engine::ShowDesktopMessage("Tessaroon", text);
+      return 1;
+    }
+    if (lock->status() == engine::FolderLock::Status::Failed) {
+      engine::Log::Warn("the data folder cannot be locked: {}", lock->error());
+    }
   }
   return args->screenshot ? Screenshot(*args) : Play(*args);
 }

@@ -6,8 +6,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/store/PrefsStore.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 
 namespace game {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/goals/GoalManager.h"
 #include "game/platform/QuorvinPlatform.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextLanguage.h"
