@@ -39,7 +39,9 @@ engine::Backends MakeBackends(const RunOptions& o) {
   // Without a data folder the run keeps nothing: an in-memory store and a device whose
   // data folder is empty, so that tests and scripted runs leave no files behind.
   if (o.persistent || !o.dataDir.empty()) {
-    b.device = engine::MakeSystemDevice(o.dataDir, o.network);
+    // Only the window game hands addresses to the desktop's browser.
+    b.device =
+        engine::MakeSystemDevice(o.dataDir, o.network, o.display == RunOptions::Display::Window);
     b.store = engine::MakeFileStore(b.device->DataFolder());
   } else {
     b.device = engine::MakeFakeDevice("");

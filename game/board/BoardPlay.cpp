@@ -143,7 +143,7 @@ void Board::RestartBoard() {
 }
 
 void Board::UpdatePlaying(float dt) {
-  if (StartedTime && !IsShowingRightPanel()) {
+  if (StartedTime && !clockPaused_ && !IsShowingRightPanel()) {
     BoardTime += dt;
     const auto whole = static_cast<int32_t>(BoardTime);
     if (whole != LastSetTime) {
@@ -213,6 +213,10 @@ void Board::AutoSaveBoard() {
 void Board::Show() {
   node().SetActive(true);
   if (TransformUndoList) TransformUndoList->SetActive(true);
+  ShowButtons();
+}
+
+void Board::ShowButtons() {
   Host().ShowMenuButton(true);
   Host().ShowPuzzleMenuButton(BoardState == BOARD_STATE::PLAYING);
 }

@@ -84,6 +84,16 @@ void SceneMain::AddStars(int32_t stars) {
   TheStarsBehaviour->Show(true);
 }
 
+void SceneMain::PayStars(int32_t stars) {
+  TheStarsBehaviour->PayAhead(stars);
+}
+
+void SceneMain::CountStars(int32_t stars) {
+  // Counted in and slid out again; the counter stays only for a finished screen that opened
+  // it.
+  TheStarsBehaviour->CountIn(stars);
+}
+
 void SceneMain::ShowStarsDisplay() {
   TheStarsBehaviour->Show(true);
 }
@@ -104,12 +114,18 @@ void SceneMain::ToggleGameMenu(float seconds) {
   if (TheGameMenuBehaviour) TheGameMenuBehaviour->Activate(seconds);
 }
 
+bool SceneMain::MenuButtonsHeldBack() const {
+  // The buttons ignore every press during the tutorial's match phase, so they stay hidden
+  // whoever asks for them then (a closed panel, a bar, a new tile set).
+  return TheTutorial && TheTutorial->TutorialMatchMessage;
+}
+
 void SceneMain::ShowMenuButton(bool show) {
-  if (GoButtonMenu) GoButtonMenu->SetActive(show);
+  if (GoButtonMenu) GoButtonMenu->SetActive(show && !MenuButtonsHeldBack());
 }
 
 void SceneMain::ShowPuzzleMenuButton(bool show) {
-  if (GoButtonPuzzleMenu) GoButtonPuzzleMenu->SetActive(show);
+  if (GoButtonPuzzleMenu) GoButtonPuzzleMenu->SetActive(show && !MenuButtonsHeldBack());
 }
 
 bool SceneMain::IsMenuButton(const engine::Node& node) const {
@@ -161,8 +177,12 @@ void SceneMain::HideUndoLesson() {
 }
 
 void SceneMain::ShowMenuButtons(bool show) {
-  ShowMenuButton(show);
-  ShowPuzzleMenuButton(show);
+  if (!show) {
+    ShowMenuButton(false);
+    ShowPuzzleMenuButton(false);
+  } else if (TheBoard && !CurrentMainPanel) {
+    TheBoard->ShowButtons();
+  }
 }
 
 size_t SceneMain::UndoListCount() const {
