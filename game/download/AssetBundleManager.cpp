@@ -8,6 +8,7 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/online/PlainText.h"
 #include "game/scene/App.h"
 #include "game/scene/Globals.h"
 
@@ -35,11 +36,6 @@ engine::ImageResult ReadAndDecode(const std::string& path) {
 }
 
 }  // namespace
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::shared_ptr<AssetBundleRequest> LoadAssetBundle::GetWww(const std::string& url) {
   request_ = std::make_shared<AssetBundleRequest>();

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/online/PlainText.h"
 #include "game/scene/App.h"
 #include "game/scene/Globals.h"
 #include "game/settings/TextManager.h"

@@ -5,6 +5,7 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/online/PlainText.h"
 #include "game/platform/PlatformType.h"
 #include "game/scene/App.h"
 #include "game/scene/Globals.h"
@@ -31,13 +32,6 @@ const char* KindName(engine::LogLevel kind) {
     default:
       return "Log";
   }
-}
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  if (from.empty()) return text;
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
 }
 
 // Cuts at most `max` bytes without splitting a UTF-8 sequence.
@@ -118,7 +112,7 @@ std::string QuorvinExceptionHandler::Scrub(std::string text,
   for (const std::string& f : folders) {
     // Longer folders first would matter only when one holds the other; the data folder is
     // replaced before the home folder by the caller's order.
-    if (f.size() > 1) text = ReplaceAll(std::move(text), f, "~");
+    if (f.size() > 1) text = ReplaceAll(text, f, "~");
   }
   return CutUtf8(std::move(text), MAX_FIELD_CHARS);
 }
@@ -159,11 +153,8 @@ std::string QuorvinExceptionHandler::EndpointUrl() const {
   // The maker's site is the content server's host.
   const auto& online = Globals::Get().onlineOptions;
   if (!online) return {};
-  const std::string feed = Globals::GetHttpsUrl(online->feedurl);
-  const size_t scheme = feed.find("://");
-  if (scheme == std::string::npos) return {};
-  const size_t path = feed.find_first_of("/?#", scheme + 3);
-  return feed.substr(0, path) + std::string(ENDPOINT_PATH);
+  const std::string origin = UrlOrigin(Globals::GetHttpsUrl(online->feedurl));
+  return origin.empty() ? std::string() : origin + std::string(ENDPOINT_PATH);
 }
 
 void QuorvinExceptionHandler::Post(Fields fields) {

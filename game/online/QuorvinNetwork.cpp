@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/goals/GoalManager.h"
+#include "game/online/PlainText.h"
 #include "game/online/SaturatingAdd.h"
 #include "game/scene/App.h"
 #include "game/scene/Globals.h"
@@ -29,14 +30,6 @@ namespace {
 std::string Text(std::string_view id) {
   const auto& texts = Globals::Get().textManager;
   return texts ? texts->GetText(id) : std::string();
-}
-
-// "https://host[:port]" of an address, or empty.
-std::string Origin(std::string_view url) {
-  const size_t scheme = url.find("://");
-  if (scheme == std::string_view::npos) return {};
-  const size_t end = url.find_first_of("/?#", scheme + 3);
-  return std::string(url.substr(0, end));
 }
 
 }  // namespace
@@ -118,7 +111,7 @@ std::string QuorvinNetwork::GetUrlRateReview() const {
   // The desktop and Windows Universal rate on the game's page of the maker's own site.
   if (type == PlatformType::PC || type == PlatformType::WindowsUniversal) {
     const auto& online = Globals::Get().onlineOptions;
-    const std::string origin = online ? Origin(Globals::GetHttpsUrl(online->feedurl)) : "";
+    const std::string origin = online ? UrlOrigin(Globals::GetHttpsUrl(online->feedurl)) : "";
     return origin.empty() ? std::string() : origin + "/" + FEED_URL_SUFFIX + "/";
   }
   return GetUrlRateReview(type);

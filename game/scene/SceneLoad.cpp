@@ -1,14 +1,19 @@
 #include "game/scene/SceneLoad.h"
 
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/TextLabel.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/download/ItemDownloadManager.h"
+#include "game/online/QuorvinExceptionHandler.h"
+#include "game/online/QuorvinNetwork.h"
 #include "game/scene/App.h"
 #include "game/scene/Globals.h"
 #include "game/scene/SharedObjects.h"
+#include "game/settings/OnlineOptions.h"
 
 namespace game {
 
@@ -58,6 +63,15 @@ void SceneLoad::Init() {
   if (g.HasRunInit) return;
   g.HasRunInit = true;
   CreateSharedObjects(g);
+  // The online parts live for the whole run, like the shared objects.
+  App& app = *App::Current();
+  if (!QuorvinExceptionHandler::Instance()) QuorvinExceptionHandler::Create(app);
+  if (!QuorvinNetwork::Instance()) QuorvinNetwork::Create(app);
+  if (!ItemDownloadManager::Instance()) ItemDownloadManager::Create(app);
+  // Whether the server answers is known by the time the main scene asks for the feed.
+  if (g.onlineOptions) {
+    app.services().device->WatchServer(Globals::GetHttpsUrl(g.onlineOptions->feedurl));
+  }
 }
 
 void BuildSceneLoad(App& app) {

@@ -1,12 +1,14 @@
 // The main scene as the board's host: the clock and matches labels, the finished screen and
 // stars counter, the menus and menu buttons, questions, sounds and analytics.
 #include "engine/core/Log.h"
+#include "engine/core/Stack.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "game/audio/SoundCore.h"
 #include "game/board/Board.h"
+#include "game/online/QuorvinExceptionHandler.h"
 #include "game/scene/Globals.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
@@ -203,6 +205,9 @@ void SceneMain::AnalyticsEvent(const std::string& name,
 
 void SceneMain::CrashLog(const std::string& text) {
   engine::Log::Warn("error report: {}", text);
+  if (QuorvinExceptionHandler* reports = QuorvinExceptionHandler::Instance()) {
+    reports->CrashLog(text, engine::CaptureStack(), "");
+  }
 }
 
 }  // namespace game
