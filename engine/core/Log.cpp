@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 namespace detail {
 void SanitizerDefaultsAnchor();
@@ -49,8 +51,12 @@ void Log::Write(LogLevel level, std::string_view line) {
   Write(LogEntry{level, line, {}});
 }
 
-void Log::Write(const LogEntry& entry) {
+void Log::Write(const LogEntry& raw) {
   detail::SanitizerDefaultsAnchor();
+  // A line may quote bytes of a damaged file; every reader of the log gets valid UTF-8.
+  const std::string message = EscapeInvalidUtf8(raw.message);
+  const std::string stack = EscapeInvalidUtf8(raw.stack);
+  const LogEntry entry{raw.level, message, stack};
   LogState& s = State();
   std::vector<EntrySink> sinks;
   bool echo;

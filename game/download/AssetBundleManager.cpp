@@ -8,9 +8,9 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/online/PlainText.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 namespace {

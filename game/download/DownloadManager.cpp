@@ -7,8 +7,8 @@
 #include "engine/res/Resources.h"
 #include "engine/runtime/Services.h"
 #include "engine/store/AtomicFile.h"
+#include "game/app/Globals.h"
 #include "game/online/PlainText.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 namespace {

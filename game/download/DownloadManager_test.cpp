@@ -10,8 +10,8 @@
 #include "engine/device/Device.h"
 #include "engine/net/FakeHttp.h"
 #include "game/download/ItemDownloadManager.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/scene/SharedObjects.h"
 #include "game/settings/OnlineOptions.h"
 

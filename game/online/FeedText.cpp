@@ -4,7 +4,7 @@
 
 #include "game/online/PlainText.h"
 #include "game/persistence/Utf16.h"
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 
 namespace game {
 

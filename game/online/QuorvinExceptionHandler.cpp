@@ -5,10 +5,10 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
+#include "game/app/PlatformType.h"
 #include "game/online/PlainText.h"
-#include "game/platform/PlatformType.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/OnlineOptions.h"
 
 // The endpoint's access key: a setting of the build, public by nature (every client has it).

@@ -7,8 +7,8 @@
 #include "engine/core/Check.h"
 #include "engine/device/Device.h"
 #include "engine/net/FakeHttp.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/scene/SharedObjects.h"
 #include "game/settings/OnlineOptions.h"
 

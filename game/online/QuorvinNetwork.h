@@ -21,7 +21,7 @@
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
 #include "game/online/FeedText.h"
-#include "game/platform/PlatformType.h"
+#include "game/app/PlatformType.h"
 
 namespace game {
 

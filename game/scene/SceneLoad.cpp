@@ -7,11 +7,11 @@
 #include "engine/render/TextLabel.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/download/ItemDownloadManager.h"
 #include "game/online/QuorvinExceptionHandler.h"
 #include "game/online/QuorvinNetwork.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/scene/SharedObjects.h"
 #include "game/settings/OnlineOptions.h"
 

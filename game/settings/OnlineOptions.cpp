@@ -7,10 +7,9 @@
 
 #include "engine/device/Device.h"
 #include "engine/device/ServerProbe.h"
-
+#include "game/app/Globals.h"
 #include "game/persistence/QuorvinSave.h"
 #include "game/persistence/Utf16.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 namespace {
@@ -79,6 +78,19 @@ void OnlineOptions::ProcessText(std::string_view text) {
   Save();
 }
 
+void OnlineOptions::UseServer(std::string base) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  serverBase_ = std::move(base);
+  ApplyServerBase();
+}
+
+void OnlineOptions::ApplyServerBase() {
+  if (serverBase_.empty()) return;
+  assetbundleurl = serverBase_ + "/app/assets/tessaroon/";
+  feedurl = serverBase_ + "/app/feed/";
+  qvraccaddress = serverBase_ + "/api/Accounts";
+}
+
 void OnlineOptions::ParseText(std::string_view text) {
   // Bytes that are not UTF-8 become U+FFFD here, as the save would store them, so that the
   // values in memory are the ones the next run reads back.
@@ -92,6 +104,7 @@ void OnlineOptions::ParseText(std::string_view text) {
     if (parts.size() < 2) continue;
     RetrieveValue(std::string(Trim(parts[0])), std::string(Trim(parts[1])));
   }
+  ApplyServerBase();
 }
 
 std::optional<std::string> OnlineOptions::AsServerAddress(std::string_view value) {
@@ -146,6 +159,7 @@ void OnlineOptions::Load() {
           Q::GetInt(SaveKey(name), field, Q::SaveType::Local, Q::OverwriteWith::CurrentSavetype);
     }
   });
+  ApplyServerBase();
 }
 
 }  // namespace game

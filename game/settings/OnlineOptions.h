@@ -65,10 +65,19 @@ class OnlineOptions : public SaveOwner {
   // The decimal 32-bit integer `str` spells (blanks around it allowed), or 0.
   static int32_t TryParseInt(std::string_view str);
 
+  // A server given at run time (--server): the content, feed and accounts addresses are made
+  // from it and win over any that a feed sent or a save holds. Empty: the built-in ones.
+  void UseServer(std::string base);
+  const std::string& serverBase() const { return serverBase_; }
+
   void Save() override;
   // Always from the local save, with the current values as defaults.
   void Load();
   void Load(QuorvinSave::SaveType /*saveType*/) override { Load(); }
+
+ private:
+  void ApplyServerBase();
+  std::string serverBase_;
 };
 
 }  // namespace game

@@ -78,5 +78,19 @@ TEST(OnlineOptions, ProcessTextSavesAndLoadReadsTheLocalSaveOnly) {
   EXPECT_EQ(loaded.numsecsadnewgame, 360);
 }
 
+TEST(OnlineOptions, AServerGivenAtRunTimeWinsOverFeedAndSave) {
+  testing::SaveTestApp t;
+  OnlineOptions fed;
+  fed.ProcessText("feedurl=https://elsewhere/app/feed/;qvraccaddress=https://elsewhere/api");
+  OnlineOptions o;
+  o.UseServer("https://localhost:8443/");
+  EXPECT_EQ(o.feedurl, "https://localhost:8443/app/feed/");
+  o.Load();
+  EXPECT_EQ(o.qvraccaddress, "https://localhost:8443/api/Accounts");
+  o.ParseText("assetbundleurl=https://elsewhere/;showrating=1");
+  EXPECT_EQ(o.assetbundleurl, "https://localhost:8443/app/assets/tessaroon/");
+  EXPECT_EQ(o.showrating, 1);
+}
+
 }  // namespace
 }  // namespace game
