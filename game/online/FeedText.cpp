@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "game/app/Globals.h"
 #include "game/online/PlainText.h"
 #include "game/persistence/Utf16.h"
-#include "game/app/Globals.h"
 
 namespace game {
 

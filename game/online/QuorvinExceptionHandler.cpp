@@ -10,11 +10,8 @@
 #include "game/app/PlatformType.h"
 #include "game/online/PlainText.h"
 #include "game/settings/OnlineOptions.h"
-
-// The endpoint's access key: a setting of the build, public by nature (every client has it).
-#ifndef TESS_ERROR_LOG_KEY
-#define TESS_ERROR_LOG_KEY "tsrnerrlog"
-#endif
+#include "protocol/Paths.h"
+#include "protocol/Shared.h"
 
 namespace game {
 namespace {
@@ -128,24 +125,27 @@ QuorvinExceptionHandler::Fields QuorvinExceptionHandler::ReportFields(const std:
   const bool desktop = Globals::IsPcBuild(g.platformType);
   App* app = App::Current();
   const int maxTexture = s.renderer ? s.renderer->MaxTextureSize() : 0;
+  namespace R = protocol::report;
   return {
-      {"Error", Scrub((first ? "First -> " : "") + message, folders)},
-      {"StackTrace", Scrub(stackTrace, folders)},
-      {"Key", TESS_ERROR_LOG_KEY},
-      {"Data", Scrub(data, folders)},
-      {"Product",
+      {std::string(R::kError), Scrub((first ? "First -> " : "") + message, folders)},
+      {std::string(R::kStackTrace), Scrub(stackTrace, folders)},
+      {std::string(R::kKey), std::string(protocol::shared::kErrorLogKey)},
+      {std::string(R::kData), Scrub(data, folders)},
+      {std::string(R::kProduct),
        std::string(Globals::GAMENAME) + " - " + std::string(PlatformTypeName(g.platformType))},
-      {"Version", std::string(Globals::VERSION) + " - " + std::to_string(Globals::VERSIONCODE)},
-      {"DeviceModel", s.device ? s.device->Model() : ""},
-      {"DeviceType", desktop ? "Desktop" : "Handheld"},
-      {"LoadedLevelName", app ? app->activeScene() : ""},
-      {"MaxTextureSize", std::to_string(maxTexture)},
-      {"OperatingSystem", s.device ? s.device->OperatingSystem() : ""},
-      {"Platform", desktop ? "LinuxPlayer" : "Android"},
-      {"SystemMemorySize", std::to_string(s.device ? s.device->SystemMemoryMB() : 0)},
-      {"EngineVersion",
+      {std::string(R::kVersion),
+       std::string(Globals::VERSION) + " - " + std::to_string(Globals::VERSIONCODE)},
+      {std::string(R::kDeviceModel), s.device ? s.device->Model() : ""},
+      {std::string(R::kDeviceType), desktop ? "Desktop" : "Handheld"},
+      {std::string(R::kLoadedLevelName), app ? app->activeScene() : ""},
+      {std::string(R::kMaxTextureSize), std::to_string(maxTexture)},
+      {std::string(R::kOperatingSystem), s.device ? s.device->OperatingSystem() : ""},
+      {std::string(R::kPlatform), desktop ? "LinuxPlayer" : "Android"},
+      {std::string(R::kSystemMemorySize),
+       std::to_string(s.device ? s.device->SystemMemoryMB() : 0)},
+      {std::string(R::kRuntimeVersion),
        std::string(Globals::GAMENAME) + " engine " + std::string(Globals::VERSION)},
-      {"SystemLanguage", s.device ? s.device->Language() : ""},
+      {std::string(R::kSystemLanguage), s.device ? s.device->Language() : ""},
   };
 }
 
@@ -154,7 +154,7 @@ std::string QuorvinExceptionHandler::EndpointUrl() const {
   const auto& online = Globals::Get().onlineOptions;
   if (!online) return {};
   const std::string origin = UrlOrigin(Globals::GetHttpsUrl(online->feedurl));
-  return origin.empty() ? std::string() : origin + std::string(ENDPOINT_PATH);
+  return origin.empty() ? std::string() : origin + std::string(protocol::web::kLogError);
 }
 
 void QuorvinExceptionHandler::Post(Fields fields) {

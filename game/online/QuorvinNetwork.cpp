@@ -7,14 +7,15 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/goals/GoalManager.h"
 #include "game/online/PlainText.h"
 #include "game/online/SaturatingAdd.h"
-#include "game/app/App.h"
-#include "game/app/Globals.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
+#include "protocol/Paths.h"
 
 // The game's pages on the stores; settings of the build.
 #ifndef TESS_STORE_APP_ID
@@ -112,7 +113,7 @@ std::string QuorvinNetwork::GetUrlRateReview() const {
   if (type == PlatformType::PC || type == PlatformType::WindowsUniversal) {
     const auto& online = Globals::Get().onlineOptions;
     const std::string origin = online ? UrlOrigin(Globals::GetHttpsUrl(online->feedurl)) : "";
-    return origin.empty() ? std::string() : origin + "/" + FEED_URL_SUFFIX + "/";
+    return origin.empty() ? std::string() : origin + std::string(protocol::web::kGamePage);
   }
   return GetUrlRateReview(type);
 }

@@ -9,7 +9,6 @@
 #include "game/app/Globals.h"
 #include "game/audio/SoundCore.h"
 #include "game/board/Board.h"
-#include "game/app/Globals.h"
 #include "game/online/QuorvinExceptionHandler.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
