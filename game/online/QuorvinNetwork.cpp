@@ -57,20 +57,7 @@ void QuorvinNetwork::OnDestroy() {
 }
 
 std::string_view QuorvinNetwork::PlatformPart(PlatformType type) {
-  switch (type) {
-    case PlatformType::iOS:
-      return "ios_";
-    case PlatformType::GooglePlay:
-      return "android_";
-    case PlatformType::Amazon:
-      return "amazon_";
-    case PlatformType::MacAppStore:
-      return "macappstore_";
-    case PlatformType::WindowsUniversal:
-      return "windowsuniversal_";
-    default:
-      return "";
-  }
+  return protocol::content::PlatformPart(PlatformTypeName(type));
 }
 
 std::string QuorvinNetwork::GetFeedUrlPrefix() const {
@@ -83,14 +70,14 @@ std::string QuorvinNetwork::GetFeedUrl() const {
   const std::string prefix = GetFeedUrlPrefix();
   if (prefix.empty()) return {};
   return Globals::GetHttpsUrl(prefix + std::string(PlatformPart(Globals::Get().platformType)) +
-                              "feed.txt");
+                              std::string(protocol::content::kFeedFile));
 }
 
 std::string QuorvinNetwork::GetCodeUrl() const {
   const std::string prefix = GetFeedUrlPrefix();
   if (prefix.empty()) return {};
   return Globals::GetHttpsUrl(prefix + std::string(PlatformPart(Globals::Get().platformType)) +
-                              "code.txt");
+                              std::string(protocol::content::kCodeFile));
 }
 
 std::string QuorvinNetwork::GetUrlRateReview(PlatformType type) {
