@@ -44,7 +44,10 @@ engine::Backends MakeBackends(const RunOptions& o) {
         engine::MakeSystemDevice(o.dataDir, o.network, o.display == RunOptions::Display::Window);
     b.store = engine::MakeFileStore(b.device->DataFolder());
   } else {
-    b.device = engine::MakeFakeDevice("");
+    // An offline run has no connection: the online parts make no request at all.
+    auto device = std::make_unique<engine::FakeDevice>();
+    device->internet = o.network;
+    b.device = std::move(device);
   }
   b.audio = o.sound ? engine::MakeSdlAudio() : engine::MakeSilentAudio();
   if (o.network) {

@@ -73,7 +73,7 @@ class NetworkTest : public ::testing::Test {
 TEST_F(NetworkTest, AddressesPerPlatform) {
   EXPECT_EQ(net->GetFeedUrl(), kFeed);  // the desktop: no platform part, https
   EXPECT_EQ(net->GetCodeUrl(), kCode);
-  EXPECT_EQ(net->GetUrlRateReview(), "https://content.test/tessaroon/");
+  EXPECT_EQ(net->GetUrlRateReview(), "https://content.test/tessaroon.html");
   app.globals().platformType = PlatformType::GooglePlay;
   EXPECT_EQ(net->GetFeedUrl(), "https://content.test/app/feed/tessaroon/android_feed.txt");
   EXPECT_NE(net->GetUrlRateReview().find("play.google.com"), std::string::npos);

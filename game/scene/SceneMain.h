@@ -325,6 +325,7 @@ class SceneMain : public engine::Component,
                       const std::map<std::string, int32_t>& params) override;
   void CrashLog(const std::string& text) override;
   void ReportScore() override;
+  void AskRate() override;
 
  private:
   // Scene building (SceneMainBuild.cpp).
@@ -333,6 +334,10 @@ class SceneMain : public engine::Component,
   void BuildPanels(engine::Node* ui);
   void BuildPlayPanels(engine::Node* ui);
   void BuildMessages(engine::Node* ui);
+  // Connects the feed, the downloads and the error reports to this scene's message box and
+  // popup (SceneMainOnline.cpp); their components outlive the scene, the hooks do not.
+  void ConnectOnline();
+  void DisconnectOnline();
   void BuildListScreens();
   void LayoutListScreens();
   // The catalogue's owner: made before the save loads, which fills it.

@@ -1,6 +1,7 @@
 // The main scene as the board's host: the clock and matches labels, the finished screen and
 // stars counter, the menus and menu buttons, questions, sounds and analytics.
 #include "engine/core/Log.h"
+#include "engine/core/Stack.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/Services.h"
@@ -8,6 +9,7 @@
 #include "game/app/Globals.h"
 #include "game/audio/SoundCore.h"
 #include "game/board/Board.h"
+#include "game/online/QuorvinExceptionHandler.h"
 #include "game/platform/QuorvinPlatform.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
@@ -229,6 +231,9 @@ void SceneMain::ReportScore() {
 
 void SceneMain::CrashLog(const std::string& text) {
   engine::Log::Warn("error report: {}", text);
+  if (QuorvinExceptionHandler* reports = QuorvinExceptionHandler::Instance()) {
+    reports->CrashLog(text, engine::CaptureStack(), "");
+  }
 }
 
 }  // namespace game
