@@ -14,12 +14,14 @@
 
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/ObjectPool.h"
+#include "game/scene/FrameErrors.h"
 #include "game/scene/RunOptions.h"
 #include "game/ui/ButtonCommands.h"
 
 namespace engine {
 class GameCamera;
 class InterfaceCamera;
+class OffscreenBackend;
 }  // namespace engine
 
 namespace game {
@@ -72,12 +74,22 @@ class App {
 
   void Step(double dt);
   void Run(int frames, double dt = 1.0 / 60.0);
+  // Draws the scene as it stands into the offscreen image and gives the image (for a
+  // screenshot or a test that reads pixels); null when the run draws into none.
+  const engine::OffscreenBackend* DrawOffscreen();
+  // One frame of the window's loop: a frame that throws is recorded in frameErrors() (and
+  // logged the first time its message is seen) instead of ending the game, and a run of
+  // FrameErrors::kMaxFailingInARow failing frames quits with a message. False when the
+  // frame failed.
+  bool StepGuarded(double dt);
+  const FrameErrors& frameErrors() const { return frameErrors_; }
   // The window asked to close, or the game asked to leave.
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
  private:
   void SwitchScene();
+  void FrameFailed(const std::string& message);
 
   RunOptions options_;
   uint64_t seed_ = 0;
@@ -92,6 +104,7 @@ class App {
   std::string activeScene_;
   std::string pendingScene_;
   bool quitRequested_ = false;
+  FrameErrors frameErrors_;
 };
 
 }  // namespace game
