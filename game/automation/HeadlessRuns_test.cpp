@@ -12,7 +12,7 @@
 
 #include "engine/json/Json.h"
 #include "game/automation/Script.h"
-#include "game/scene/RunOptions.h"
+#include "game/app/RunOptions.h"
 
 namespace game::automation {
 namespace {
