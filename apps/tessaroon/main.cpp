@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -81,7 +82,7 @@ int Screenshot(const Args& a) {
   game::App app(o);
   game::BootGame(app);
   app.Run(a.frames);
-  auto* image = dynamic_cast<engine::OffscreenBackend*>(&app.services().renderer->backend());
+  const engine::OffscreenBackend* image = app.DrawOffscreen();
   if (!image || !image->SavePng(*a.screenshot)) {
     std::cerr << "tessaroon: could not write " << *a.screenshot << '\n';
     return 1;
@@ -118,14 +119,26 @@ int Play(const Args& a) {
     // A long stall (a debugger, a dragged window) must not fast-forward the game.
     const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
     last = now;
-    app.Step(dt);
+    app.StepGuarded(dt);
     if (a.frameStats && now - lastStats >= std::chrono::seconds(5)) {
       lastStats = now;
       LogFrameStats(app);
     }
   }
   if (a.frameStats) LogFrameStats(app);
-  app.runtime().Quit();
+  // The preferences are flushed on the way out even after failing frames: what the player
+  // did before them is kept.
+  try {
+    app.runtime().Quit();
+  } catch (const std::exception& e) {
+    engine::Log::Error("the game failed while quitting: {}", e.what());
+  }
+  const game::FrameErrors& errors = app.frameErrors();
+  if (errors.GivingUp()) {
+    std::cerr << "tessaroon: stopped after " << errors.failingInARow()
+              << " frames in a row failed; the last error: " << errors.last() << '\n';
+    return 1;
+  }
   engine::Log::Info("quit");
   return 0;
 }

@@ -63,11 +63,11 @@ void Runtime::Step(double dt) {
     s.http->Poll();
     scene_->Sweep();
   }
-  {
-    PhaseTimer t(stats, FramePhase::Render);
-    s.renderer->Render(*scene_);
-  }
-  {
+  if (drawEveryStep_) {
+    {
+      PhaseTimer t(stats, FramePhase::Render);
+      s.renderer->Render(*scene_);
+    }
     PhaseTimer t(stats, FramePhase::Present);
     s.renderer->Present();
   }
@@ -83,6 +83,11 @@ void Runtime::Step(double dt) {
   }
   frame.Stop();
   stats.EndFrame();
+}
+
+void Runtime::Draw() {
+  services_.renderer->Render(*scene_);
+  services_.renderer->Present();
 }
 
 void Runtime::Run(int frames, double dt) {

@@ -5,6 +5,10 @@
 // Start/Update, routines, tweens, delayed calls, network answers, destruction of nodes,
 // drawing, presenting, end-of-frame routines, end of input frame, preferences schedule, audio.
 // Each phase is timed into `Services::frameStats`.
+//
+// Drawing changes nothing the game reads, so a run that looks at no pixels may skip it
+// (SetDrawEveryStep(false)): every other part of the step still runs, and Draw() draws and
+// presents the scene as it stands when a picture is wanted.
 #include <memory>
 
 #include "engine/runtime/Services.h"
@@ -42,11 +46,18 @@ class Runtime {
   void Quit();
   bool paused() const { return paused_; }
 
+  // On by default.
+  void SetDrawEveryStep(bool on) { drawEveryStep_ = on; }
+  bool drawsEveryStep() const { return drawEveryStep_; }
+  // Draws the scene now, as a step would.
+  void Draw();
+
  private:
   Services services_;
   std::unique_ptr<Scene> scene_;
   bool paused_ = false;
   bool quit_ = false;
+  bool drawEveryStep_ = true;
 };
 
 }  // namespace engine

@@ -28,7 +28,7 @@ std::unique_ptr<engine::RenderBackend> MakeDisplay(const RunOptions& o) {
     if (image->ok()) return image;
     engine::Log::Error("the offscreen image could not be created; drawing nothing");
   }
-  return engine::MakeNullRenderBackend();
+  return engine::MakeNullRenderBackend({o.width, o.height});
 }
 
 }  // namespace
