@@ -1,6 +1,8 @@
 #pragma once
 // Every engine service in one struct, handed to every component through its scene. One
 // Services belongs to one Runtime; nothing here is a process-wide static.
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "engine/audio/Audio.h"
@@ -19,6 +21,27 @@
 
 namespace engine {
 
+// What asks for the next frame besides the engine's own schedules: a component that changes
+// what is drawn without a tween or routine (particles, a clock label) says when. Cleared at
+// the start of every frame, so a request holds for the frame after the one that made it.
+class FrameRequests {
+ public:
+  // Another frame as soon as possible.
+  void Now() { now_ = true; }
+  // A frame once the game clock reaches `gameTime`.
+  void At(double gameTime) { at_ = std::min(at_, gameTime); }
+  bool now() const { return now_; }
+  double at() const { return at_; }
+  void Clear() {
+    now_ = false;
+    at_ = std::numeric_limits<double>::infinity();
+  }
+
+ private:
+  bool now_ = false;
+  double at_ = std::numeric_limits<double>::infinity();
+};
+
 struct Services {
   Services();
   ~Services();
@@ -31,6 +54,7 @@ struct Services {
   Random random;
   WallClock wallClock;
   FrameStats frameStats;  // the phases of the last frames, for dumps and --frame-stats
+  FrameRequests frameRequests;
 
   std::unique_ptr<Input> input;
   std::unique_ptr<TweenManager> tweens;

@@ -71,6 +71,9 @@ class App {
   const std::string& activeScene() const { return activeScene_; }
 
   void Step(double dt);
+  // Seconds until the next frame is needed (see Runtime::SecondsUntilDue); 0 while a change
+  // of scene waits.
+  double SecondsUntilDue() const;
   void Run(int frames, double dt = 1.0 / 60.0);
   // The window asked to close, or the game asked to leave.
   bool quitRequested() const { return quitRequested_; }
