@@ -17,10 +17,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/automation/Script.h"
 #include "game/board/Board.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/scene/SceneMain.h"
 
 namespace {

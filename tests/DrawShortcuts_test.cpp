@@ -17,9 +17,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
+#include "game/app/App.h"
 #include "game/automation/Script.h"
 #include "game/board/Board.h"
-#include "game/scene/App.h"
 #include "game/scene/SceneMain.h"
 
 namespace game {

@@ -1,10 +1,13 @@
 // tessaroon: the game in a window, or one frame of it rendered offscreen.
 //
 //   tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats]
+//             [--server URL] [--ca-file FILE]
 //   tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]
 //
 // In a window, --frames quits after that many frames (smoke tests under a virtual display), and
-// --frame-stats logs the frame phases' times every few seconds and at quit.
+// --frame-stats logs the frame phases' times every few seconds and at quit. --server (or
+// TESS_SERVER) names the one server of content, feed and accounts; --ca-file adds a trusted
+// certificate authority (a local server's) to the system's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,9 +17,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
-#include "game/scene/App.h"
+#include "engine/render/WindowBackend.h"
+#include "engine/store/FolderLock.h"
+#include "game/app/App.h"
 
 namespace {
 
@@ -27,6 +33,8 @@ struct Args {
   int frames = 180;
   bool framesGiven = false;
   bool frameStats = false;
+  std::string server;
+  std::string caFile;
 };
 
 bool ParseSize(const std::string& s, int& w, int& h) {
@@ -36,6 +44,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 std::optional<Args> Parse(int argc, char** argv) {
   Args a;
+  if (const char* server = std::getenv("TESS_SERVER")) a.server = server;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -45,6 +54,10 @@ std::optional<Args> Parse(int argc, char** argv) {
       a.dataDir = argv[++i];
     } else if (arg == "--size" && hasValue) {
       if (!ParseSize(argv[++i], a.width, a.height)) return std::nullopt;
+    } else if (arg == "--server" && hasValue) {
+      a.server = argv[++i];
+    } else if (arg == "--ca-file" && hasValue) {
+      a.caFile = argv[++i];
     } else if (arg == "--frame-stats") {
       a.frameStats = true;
     } else if (arg == "--frames" && hasValue) {
@@ -96,6 +109,8 @@ int Play(const Args& a) {
   o.persistent = true;
   o.sound = true;
   o.network = true;
+  o.serverBase = a.server;
+  o.caFile = a.caFile;
   game::App app(o);
   app.Boot();
   using Clock = std::chrono::steady_clock;
@@ -132,6 +147,13 @@ int Play(const Args& a) {
   return 0;
 }
 
+// The folder the run keeps its files in: the one given, or the default one for a window game;
+// none for a screenshot without --data-dir, which keeps nothing.
+std::string DataFolder(const Args& a) {
+  if (!a.dataDir.empty() || a.screenshot) return a.dataDir;
+  return engine::DefaultDataFolder([](const char* name) { return std::getenv(name); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +162,21 @@ int main(int argc, char** argv) {
     std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats]\n"
                  "       tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]\n";
     return 2;
+  }
+  // One copy of the game per data folder: a second one would overwrite the first one's saves.
+  std::optional<engine::FolderLock> lock;
+  if (const std::string folder = DataFolder(*args); !folder.empty()) {
+    lock.emplace(folder);
+    if (lock->busy()) {
+      const std::string text = "Tessaroon is already running (its data folder " + folder +
+                               " is in use). Close the other copy first.";
+      std::cerr << "tessaroon: " << text << '\n';
+      if (!args->screenshot) engine::ShowDesktopMessage("Tessaroon", text);
+      return 1;
+    }
+    if (lock->status() == engine::FolderLock::Status::Failed) {
+      engine::Log::Warn("the data folder cannot be locked: {}", lock->error());
+    }
   }
   return args->screenshot ? Screenshot(*args) : Play(*args);
 }

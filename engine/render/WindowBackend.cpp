@@ -170,4 +170,9 @@ std::unique_ptr<WindowBackend> MakeWindowRenderBackend(int width, int height) {
   return b;
 }
 
+bool ShowDesktopMessage(const std::string& title, const std::string& text) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
+                                  nullptr) == 0;
+}
+
 }  // namespace engine

@@ -7,10 +7,10 @@
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/FrameStats.h"
+#include "game/app/App.h"
 #include "game/automation/Script.h"
 #include "game/automation/ScriptArgs.h"
 #include "game/automation/ScriptExpect.h"
-#include "game/scene/App.h"
 
 namespace game::automation {
 

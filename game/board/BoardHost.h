@@ -99,6 +99,9 @@ class BoardHost {
   virtual void SetCurrentBoardData(const BoardRecord& /*record*/) {}
   // Makes the record of `boardFile` current (numbered boards, then daily boards).
   virtual void SetCurrentBoard(const std::string& /*boardFile*/) {}
+  // Whether `boardFile` names a board of the catalogue (numbered or daily). A saved board in
+  // progress comes back only as one of them; without a catalogue, none does.
+  virtual bool IsCatalogueBoard(const std::string& /*boardFile*/) const { return false; }
   // The tile set option, for error texts.
   virtual std::string TilesetOption() const { return {}; }
 

@@ -11,9 +11,9 @@
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 

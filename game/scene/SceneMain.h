@@ -296,6 +296,7 @@ class SceneMain : public engine::Component,
   std::optional<BoardRecord> CurrentBoardData() const override;
   void SetCurrentBoardData(const BoardRecord& record) override;
   void SetCurrentBoard(const std::string& boardFile) override;
+  bool IsCatalogueBoard(const std::string& boardFile) const override;
   std::string TilesetOption() const override;
   void SetMatchedTile(const std::vector<std::unique_ptr<UndoMatch>>& undoList) override;
   void SetCompletedBoard(const BoardRecord& record) override;
