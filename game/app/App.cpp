@@ -102,6 +102,10 @@ void App::Step(double dt) {
   runtime_.Step(dt);
 }
 
+double App::SecondsUntilDue() const {
+  return pendingScene_.empty() ? runtime_.SecondsUntilDue() : 0;
+}
+
 void App::Run(int frames, double dt) {
   for (int i = 0; i < frames && !quitRequested_; ++i) Step(dt);
 }

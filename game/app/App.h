@@ -77,6 +77,9 @@ class App : public engine::SceneOwner {
   const std::string& activeScene() const { return activeScene_; }
 
   void Step(double dt);
+  // Seconds until the next frame is needed (see Runtime::SecondsUntilDue); 0 while a change
+  // of scene waits.
+  double SecondsUntilDue() const;
   void Run(int frames, double dt = 1.0 / 60.0);
   // Draws the scene as it stands into the offscreen image and gives the image (for a
   // screenshot or a test that reads pixels); null when the run draws into none.

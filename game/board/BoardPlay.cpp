@@ -150,6 +150,9 @@ void Board::UpdatePlaying(float dt) {
       LastSetTime = whole;
       SetTimeText();
     }
+    // The clock shows whole seconds: a window that sleeps wakes for the next one.
+    services().frameRequests.At(services().clock.Time() + (static_cast<double>(whole) + 1.0 -
+                                                           static_cast<double>(BoardTime)));
   }
   UpdateUndoFling(dt);
 }

@@ -248,7 +248,10 @@ void SceneMain::Update(float) {
   for (const engine::WindowEvent& e : services().input->WindowEvents()) {
     if (e.kind == engine::WindowEvent::Kind::Resized) ResizedWindow();
   }
-  if (pendingTileset_) ApplyLoadedTileset();
+  if (pendingTileset_) {
+    ApplyLoadedTileset();
+    RequestFrame();
+  }
   UpdateKeys();
 }
 

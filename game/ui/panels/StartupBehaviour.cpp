@@ -134,6 +134,7 @@ void StartupBehaviour::Update(float dt) {
   if (!TimerTutorial) return;
   qTimer& t = *TimerTutorial;
   t.Update(dt);
+  RequestFrame();  // the message fades in and out for as long as it shows
   const float alpha = FadeIn ? t.GetPercentage() : t.GetPercentageInv();
   TutorialMessageLabel->node().color = {1, 1, 1, alpha};
   if (TutorialMessageShadow) TutorialMessageShadow->node().color = {0, 0, 0, alpha};
