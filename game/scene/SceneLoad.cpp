@@ -42,7 +42,7 @@ void SceneLoad::Awake() {
 
   Globals::SetGameResolutionScale(&app.gameCamera(), &app.interfaceCamera());
   CreateLoadingPicture();
-  Init();
+  Init(app);
 }
 
 void SceneLoad::Start() {
@@ -60,13 +60,12 @@ void SceneLoad::CreateLoadingPicture() {
   picture->color = {1, 1, 1, 0.85f};
 }
 
-void SceneLoad::Init() {
+void SceneLoad::Init(App& app) {
   Globals& g = Globals::Get();
   if (g.HasRunInit) return;
   g.HasRunInit = true;
   CreateSharedObjects(g);
   // The online parts live for the whole run, like the shared objects.
-  App& app = AppOf(*this);
   if (!QuorvinExceptionHandler::Instance()) QuorvinExceptionHandler::Create(app);
   if (!QuorvinNetwork::Instance()) QuorvinNetwork::Create(app);
   if (!ItemDownloadManager::Instance()) ItemDownloadManager::Create(app);
