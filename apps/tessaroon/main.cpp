@@ -1,9 +1,11 @@
 // tessaroon: the game in a window, or one frame of it rendered offscreen.
 //
-//   tessaroon [--data-dir DIR] [--size WxH] [--frames N]
+//   tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--speech]
 //   tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]
 //
 // In a window, --frames quits after that many frames (smoke tests under a virtual display).
+// --speech turns spoken feedback on for this run, whatever the option says; it speaks
+// through the system's speech service.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,7 @@ struct Args {
   int width = 1280, height = 720;
   int frames = 180;
   bool framesGiven = false;
+  bool speech = false;
 };
 
 bool ParseSize(const std::string& s, int& w, int& h) {
@@ -43,6 +46,8 @@ std::optional<Args> Parse(int argc, char** argv) {
       a.dataDir = argv[++i];
     } else if (arg == "--size" && hasValue) {
       if (!ParseSize(argv[++i], a.width, a.height)) return std::nullopt;
+    } else if (arg == "--speech") {
+      a.speech = true;
     } else if (arg == "--frames" && hasValue) {
       a.frames = std::atoi(argv[++i]);
       a.framesGiven = true;
@@ -81,6 +86,8 @@ int Play(const Args& a) {
   o.persistent = true;
   o.sound = true;
   o.network = true;
+  o.speech = a.speech;
+  o.systemSpeech = true;
   game::App app(o);
   app.Boot();
   using Clock = std::chrono::steady_clock;
@@ -102,7 +109,7 @@ int Play(const Args& a) {
 int main(int argc, char** argv) {
   const std::optional<Args> args = Parse(argc, argv);
   if (!args) {
-    std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N]\n"
+    std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--speech]\n"
                  "       tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]\n";
     return 2;
   }

@@ -11,6 +11,7 @@
 #include "engine/net/Http.h"
 #include "engine/render/Renderer.h"
 #include "engine/res/Resources.h"
+#include "engine/speech/Speech.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Routine.h"
@@ -38,6 +39,7 @@ struct Services {
   std::unique_ptr<HttpClient> http;
   std::unique_ptr<Device> device;
   std::unique_ptr<Resources> resources;
+  std::unique_ptr<SpeechBackend> speech;
 };
 
 }  // namespace engine

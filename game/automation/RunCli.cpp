@@ -17,7 +17,9 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
   options.network = false;
   std::string scriptPath;
   try {
-    CliArgs args = ParseCliArgs(words, {"--data-dir", "--size"});
+    CliArgs args = ParseCliArgs(words, {"--data-dir", "--size"}, {"--speech"});
+    // Spoken feedback on for the run; what it says is recorded and shown by `dump`.
+    options.speech = args.Switch("--speech");
     if (args.positional.size() != 1) throw ScriptError("one SCRIPT (a file, or - for stdin)");
     scriptPath = args.positional[0];
     if (auto dir = args.Flag("--data-dir")) {
@@ -26,7 +28,8 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
     }
     if (auto size = args.Flag("--size")) ParseSize(*size, options.width, options.height);
   } catch (const ScriptError& e) {
-    err << "run: " << e.what() << '\n' << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH]\n";
+    err << "run: " << e.what() << '\n'
+        << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH] [--speech]\n";
     return 2;
   }
   std::ifstream file;

@@ -36,6 +36,7 @@
 #include "game/board/Tile.h"
 #include "game/board/rules/BoardModel.h"
 #include "game/board/rules/Dealer.h"
+#include "game/board/rules/Moves.h"
 #include "game/content/Tileset.h"
 #include "game/persistence/SaveOwner.h"
 
@@ -131,6 +132,9 @@ class Board : public engine::Component, public SaveOwner {
   // The last deal's pairs in dealing order (model indices): taking them in this order clears
   // the board. Scripts and tests play a board through them.
   std::vector<rules::DealtPair> DealtPairs;
+  // Counts the boards flown in (new, loaded, restarted with a shuffle, shuffled): a change
+  // tells the keyboard focus that the tiles were laid out anew.
+  uint64_t DealCount = 0;
 
   // Counts of the model, by their names.
   int32_t NumTilesInBoard() const { return model.NumTilesInBoard; }
@@ -162,7 +166,8 @@ class Board : public engine::Component, public SaveOwner {
   void CheckTileLocks();
   void CheckMatchesLeft();
   void SetMatchesLeftText();
-  void Hint();
+  // Shows the best pair and returns it (nothing found when no move is left).
+  rules::Hint Hint();
   void ResetTileStates(TILE_STATE theState);
 
   // Dealing (BoardDeal.cpp) -------------------------------------------------------------------
@@ -183,6 +188,12 @@ class Board : public engine::Component, public SaveOwner {
   // A tap at a screen pixel, converted by the game camera.
   void TapAtScreen(engine::Vec2 pixel);
   void CheckTileHitColliders(engine::Vec2 position);
+  // A tap on one tile as if it alone lay under the finger (the keyboard's Enter), with the
+  // guards of a player's tap.
+  void TapTile(Tile& tile);
+  // Steps 3 on of a tap: the walk over the tiles under the point, highest first, then the
+  // shake, the strip and the menus.
+  void WalkTap(const std::vector<Tile*>& under, bool onMenuButton);
   // The screen pixel of the centre of a tile's hit box.
   engine::Vec2 TileHitCenterPixel(const Tile& tile) const;
   void UnselectSelectedTile();
@@ -214,6 +225,9 @@ class Board : public engine::Component, public SaveOwner {
   // Desktop builds: wheel steps zoom as a pinch would.
   void OnWheel(const engine::Gesture& gesture);
   void ClampBoardPosition(engine::Vec3 newPos);
+  // The player's input is not for the board now: hidden, the title waiting for its first
+  // tap, the board finished, or a main panel over it.
+  bool IgnoresGestures() const;
 
   // View: the undo strip (BoardUndoStrip.cpp) -----------------------------------------------
   void UpdateUndoList();
@@ -254,7 +268,6 @@ class Board : public engine::Component, public SaveOwner {
   void ListenForGestures();
   void UpdateUndoFling(float dt);
   void ZoomBy(float delta);
-  bool IgnoresGestures() const;
 
   // Finished flights wait here until the frame after: their sequences are still on the call
   // stack when they report the end.

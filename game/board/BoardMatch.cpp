@@ -95,12 +95,23 @@ void Board::CheckTileHitColliders(engine::Vec2 position) {
   }
   std::stable_sort(order.begin(), order.end(),
                    [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
+  std::vector<Tile*> under;
+  under.reserve(order.size());
+  for (const Candidate& c : order) under.push_back(c.tile);
+  WalkTap(under, onMenuButton);
+}
+
+void Board::TapTile(Tile& tile) {
+  if (IgnoresGestures() || IsZooming || !ListAnimationTileUndo.empty()) return;
+  WalkTap({&tile}, false);
+}
+
+void Board::WalkTap(const std::vector<Tile*>& under, bool onMenuButton) {
   // 3. The walk.
   Tile* firstLocked = nullptr;
   Tile* candidate = nullptr;
   bool metFree = false, walked = false, endedEarly = false, matched = false;
-  for (const Candidate& c : order) {
-    Tile* t = c.tile;
+  for (Tile* t : under) {
     if (t->MatchAnimation) continue;
     walked = true;
     const TILE_STATE state = t->State();

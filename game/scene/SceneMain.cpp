@@ -249,6 +249,7 @@ void SceneMain::Update(float) {
   }
   if (pendingTileset_) ApplyLoadedTileset();
   UpdateKeys();
+  UpdateBoardKeys();
 }
 
 void SceneMain::OnPause() {
