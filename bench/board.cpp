@@ -16,13 +16,13 @@
 #include "engine/res/Resources.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/rules/Dealer.h"
 #include "game/board/rules/Moves.h"
 #include "game/board/rules/TileLocks.h"
 #include "game/persistence/QuorvinSaveManager.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace {
 

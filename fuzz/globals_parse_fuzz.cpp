@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 
 using game::Globals;
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/persistence/QuorvinSaveManager.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/OnlineOptions.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/persistence/QuorvinSave.h"
 #include "game/persistence/QuorvinSaveManager.h"
 #include "game/persistence/qEncryption.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/app/Globals.h"
 #include "game/automation/CliCommands.h"
 #include "game/persistence/SaveCli.h"
-#include "game/scene/Globals.h"
 
 namespace {
 
@@ -31,13 +31,13 @@ const std::vector<Subcommand>& Subcommands() {
   namespace a = game::automation;
   static const std::vector<Subcommand> table = {
       {"--version", "--version", Version},
-      {"run", "run SCRIPT|- [--data-dir DIR] [--size WxH] [--speech]",
+      {"run", "run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE] [--speech]",
        [](const Args& args) { return a::RunScriptCli(args, std::cin, std::cout, std::cerr); }},
       {"deal", "deal FILE [--tileset NAME] [--seed N]",
        [](const Args& args) { return a::RunDealCli(args, std::cout, std::cerr); }},
       {"verify-layouts", "verify-layouts [--deals K] [--seed N] [--boards DIR [--manifest FILE]]",
        [](const Args& args) { return a::RunVerifyLayoutsCli(args, std::cout, std::cerr); }},
-      {"save", "save decode [--data-dir DIR] [--slot save|c.save|k.save] | save encode",
+      {"save", "save decode [--data-dir DIR] [--slot save|c.save|k.save] [--backup] | save encode",
        [](const Args& args) { return game::RunSaveCommand(args, std::cin, std::cout, std::cerr); }},
   };
   return table;

@@ -1,9 +1,13 @@
 // tessaroon: the game in a window, or one frame of it rendered offscreen.
 //
-//   tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--speech]
+//   tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats] [--speech]
+//             [--server URL] [--ca-file FILE]
 //   tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]
 //
-// In a window, --frames quits after that many frames (smoke tests under a virtual display).
+// In a window, --frames quits after that many frames (smoke tests under a virtual display), and
+// --frame-stats logs the frame phases' times every few seconds and at quit. --server (or
+// TESS_SERVER) names the one server of content, feed and accounts; --ca-file adds a trusted
+// certificate authority (a local server's) to the system's.
 // --speech turns spoken feedback on for this run, whatever the option says; it speaks
 // through the system's speech service.
 #include <algorithm>
@@ -15,9 +19,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
-#include "game/scene/App.h"
+#include "engine/render/WindowBackend.h"
+#include "engine/store/FolderLock.h"
+#include "game/app/App.h"
 
 namespace {
 
@@ -28,6 +35,9 @@ struct Args {
   int frames = 180;
   bool framesGiven = false;
   bool speech = false;
+  bool frameStats = false;
+  std::string server;
+  std::string caFile;
 };
 
 bool ParseSize(const std::string& s, int& w, int& h) {
@@ -37,6 +47,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 std::optional<Args> Parse(int argc, char** argv) {
   Args a;
+  if (const char* server = std::getenv("TESS_SERVER")) a.server = server;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -48,6 +59,12 @@ std::optional<Args> Parse(int argc, char** argv) {
       if (!ParseSize(argv[++i], a.width, a.height)) return std::nullopt;
     } else if (arg == "--speech") {
       a.speech = true;
+    } else if (arg == "--server" && hasValue) {
+      a.server = argv[++i];
+    } else if (arg == "--ca-file" && hasValue) {
+      a.caFile = argv[++i];
+    } else if (arg == "--frame-stats") {
+      a.frameStats = true;
     } else if (arg == "--frames" && hasValue) {
       a.frames = std::atoi(argv[++i]);
       a.framesGiven = true;
@@ -77,6 +94,13 @@ int Screenshot(const Args& a) {
   return 0;
 }
 
+void LogFrameStats(game::App& app) {
+  const engine::Services& s = app.services();
+  engine::Log::Info("frame stats ({} frames, {}, {}x{}): {}", s.frameStats.totalFrames(),
+                    s.renderer->backend().Describe(), s.renderer->backend().ScreenSize().w,
+                    s.renderer->backend().ScreenSize().h, s.frameStats.Line());
+}
+
 int Play(const Args& a) {
   game::RunOptions o;
   o.display = game::RunOptions::Display::Window;
@@ -88,20 +112,35 @@ int Play(const Args& a) {
   o.network = true;
   o.speech = a.speech;
   o.systemSpeech = true;
+  o.serverBase = a.server;
+  o.caFile = a.caFile;
   game::App app(o);
   app.Boot();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  auto lastStats = last;
   for (int frame = 0; !app.quitRequested() && (!a.framesGiven || frame < a.frames); ++frame) {
     const auto now = Clock::now();
     // A long stall (a debugger, a dragged window) must not fast-forward the game.
     const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
     last = now;
     app.Step(dt);
+    if (a.frameStats && now - lastStats >= std::chrono::seconds(5)) {
+      lastStats = now;
+      LogFrameStats(app);
+    }
   }
+  if (a.frameStats) LogFrameStats(app);
   app.runtime().Quit();
   engine::Log::Info("quit");
   return 0;
+}
+
+// The folder the run keeps its files in: the one given, or the default one for a window game;
+// none for a screenshot without --data-dir, which keeps nothing.
+std::string DataFolder(const Args& a) {
+  if (!a.dataDir.empty() || a.screenshot) return a.dataDir;
+  return engine::DefaultDataFolder([](const char* name) { return std::getenv(name); });
 }
 
 }  // namespace
@@ -109,9 +148,25 @@ int Play(const Args& a) {
 int main(int argc, char** argv) {
   const std::optional<Args> args = Parse(argc, argv);
   if (!args) {
-    std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--speech]\n"
+    std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats] "
+                 "[--speech]\n"
                  "       tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]\n";
     return 2;
+  }
+  // One copy of the game per data folder: a second one would overwrite the first one's saves.
+  std::optional<engine::FolderLock> lock;
+  if (const std::string folder = DataFolder(*args); !folder.empty()) {
+    lock.emplace(folder);
+    if (lock->busy()) {
+      const std::string text = "Tessaroon is already running (its data folder " + folder +
+                               " is in use). Close the other copy first.";
+      std::cerr << "tessaroon: " << text << '\n';
+      if (!args->screenshot) engine::ShowDesktopMessage("Tessaroon", text);
+      return 1;
+    }
+    if (lock->status() == engine::FolderLock::Status::Failed) {
+      engine::Log::Warn("the data folder cannot be locked: {}", lock->error());
+    }
   }
   return args->screenshot ? Screenshot(*args) : Play(*args);
 }

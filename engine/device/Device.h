@@ -14,6 +14,11 @@
 
 namespace engine {
 
+// How the device reaches the network. The desktop only ever has the local network; mobile
+// data exists on phones (and in tests, through FakeDevice) and makes the game ask before a
+// large download.
+enum class NetworkReachability { NotReachable, ViaLocalNetwork, ViaMobileData };
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -25,8 +30,13 @@ class Device {
   virtual int SystemMemoryMB() const = 0;
   virtual std::string Model() const = 0;
   virtual std::string OperatingSystem() const = 0;
-  // Some network connection other than loopback is up.
-  virtual bool IsInternetAvailable() const = 0;
+  // The game's server can be reached (see WatchServer).
+  virtual NetworkReachability Reachability() const = 0;
+  bool IsInternetAvailable() const { return Reachability() != NetworkReachability::NotReachable; }
+  // The server whose answer decides Reachability: an https address of it. Called again with
+  // the same server it changes nothing; with an empty or unusable address nothing is
+  // reachable. `recheck` asks for a fresh answer soon (a return to the foreground).
+  virtual void WatchServer(const std::string& url, bool recheck = false) = 0;
   // Opens an http or https address in the browser; false when refused or not started.
   virtual bool OpenURL(const std::string& url) = 0;
 
@@ -47,7 +57,11 @@ class FakeDevice : public Device {
   int SystemMemoryMB() const override { return memory_mb; }
   std::string Model() const override { return model; }
   std::string OperatingSystem() const override { return operating_system; }
-  bool IsInternetAvailable() const override { return internet; }
+  NetworkReachability Reachability() const override {
+    if (!internet) return NetworkReachability::NotReachable;
+    return mobile_data ? NetworkReachability::ViaMobileData : NetworkReachability::ViaLocalNetwork;
+  }
+  void WatchServer(const std::string& url, bool /*recheck*/) override { watched_server = url; }
   bool OpenURL(const std::string& url) override;
 
   std::string data_folder;
@@ -56,6 +70,8 @@ class FakeDevice : public Device {
   std::string model = "Test Device";
   std::string operating_system = "Test OS 1.0";
   bool internet = true;
+  bool mobile_data = false;
+  std::string watched_server;
   std::vector<std::string> opened_urls;
 };
 

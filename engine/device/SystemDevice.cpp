@@ -1,7 +1,5 @@
 #include "engine/device/SystemDevice.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/utsname.h>
@@ -12,10 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/device/ServerProbe.h"
 
 extern char** environ;
 
@@ -60,7 +60,8 @@ std::string ResolveDataFolder(std::string folder) {
 // The device's answers that never change during a run are read once.
 class SystemDevice : public Device {
  public:
-  explicit SystemDevice(std::string folder) : data_folder_(ResolveDataFolder(std::move(folder))) {
+  SystemDevice(std::string folder, bool network)
+      : data_folder_(ResolveDataFolder(std::move(folder))), network_(network) {
     utsname u{};
     uname(&u);
     std::string product = Trim(ReadSmallFile("/sys/devices/virtual/dmi/id/product_name"));
@@ -78,18 +79,27 @@ class SystemDevice : public Device {
   std::string Model() const override { return model_; }
   std::string OperatingSystem() const override { return operating_system_; }
 
-  bool IsInternetAvailable() const override {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    bool up = false;
-    for (ifaddrs* i = list; i && !up; i = i->ifa_next) {
-      if (!i->ifa_addr) continue;
-      int family = i->ifa_addr->sa_family;
-      bool running = (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING);
-      up = running && !(i->ifa_flags & IFF_LOOPBACK) && (family == AF_INET || family == AF_INET6);
+  // A desktop reaches its server over the local network or not at all.
+  NetworkReachability Reachability() const override {
+    std::lock_guard lock(probe_mutex_);
+    if (!probe_ || !probe_->Reachable()) return NetworkReachability::NotReachable;
+    return NetworkReachability::ViaLocalNetwork;
+  }
+
+  void WatchServer(const std::string& url, bool recheck) override {
+    std::optional<ServerAddress> address = ParseServerAddress(url);
+    if (!network_) return;
+    std::lock_guard lock(probe_mutex_);
+    if (!address) {
+      if (probe_) Log::Warn("device: no usable server address; working offline");
+      probe_.reset();
+      return;
     }
-    freeifaddrs(list);
-    return up;
+    if (!probe_ || probe_->address() != *address) {
+      probe_ = std::make_unique<ServerProbe>(*address);
+    } else if (recheck) {
+      probe_->Recheck();
+    }
   }
 
   // The address is one argv element of xdg-open: no shell ever sees it.
@@ -116,16 +126,19 @@ class SystemDevice : public Device {
 
  private:
   std::string data_folder_;
+  bool network_ = true;
   std::string language_;
   int memory_mb_ = 0;
   std::string model_;
   std::string operating_system_;
+  mutable std::mutex probe_mutex_;
+  std::unique_ptr<ServerProbe> probe_;
 };
 
 }  // namespace
 
-std::unique_ptr<Device> MakeSystemDevice(std::string data_folder) {
-  return std::make_unique<SystemDevice>(std::move(data_folder));
+std::unique_ptr<Device> MakeSystemDevice(std::string data_folder, bool network) {
+  return std::make_unique<SystemDevice>(std::move(data_folder), network);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 namespace engine {
 
 // `data_folder` empty: the default folder (DefaultDataFolder). The folder is created here.
-std::unique_ptr<Device> MakeSystemDevice(std::string data_folder = {});
+// Without `network` no server is ever probed and nothing is reachable (an offline run).
+std::unique_ptr<Device> MakeSystemDevice(std::string data_folder = {}, bool network = true);
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 
 Json::Json(unsigned long u) {
@@ -85,10 +87,24 @@ size_t Json::Size() const {
 
 namespace {
 
+// JSON text is UTF-8: a byte that is no part of a well-formed sequence is written as U+FFFD,
+// so whatever a string holds, the output reads back.
 void DumpString(const std::string& s, std::string& out) {
   out += '"';
-  for (char c : s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
     const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) {
+      char32_t cp = 0;
+      const size_t n = Utf8SequenceLength(std::string_view(s).substr(i), cp);
+      if (n == 0) {
+        out += "\xEF\xBF\xBD";
+      } else {
+        out.append(s, i, n);
+        i += n - 1;
+      }
+      continue;
+    }
     switch (c) {
       case '"':
         out += "\\\"";

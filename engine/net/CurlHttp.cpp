@@ -3,10 +3,12 @@
 // decoded on the worker) wait in `done_` until Poll runs their callbacks.
 #include <curl/curl.h>
 
-#include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <list>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -59,11 +61,48 @@ std::string FormBody(CURL* easy, const HttpRequest& r) {
   return out;
 }
 
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The bundle libcurl would use on its own, read from a throwaway handle.
+std::string DefaultCaFile() {
+  CURL* e = curl_easy_init();
+  if (!e) return {};
+  char* path = nullptr;
+  std::string out;
+  if (curl_easy_getinfo(e, CURLINFO_CAINFO, &path) == CURLE_OK && path) out = path;
+  curl_easy_cleanup(e);
+  return out;
+}
+
+// The system's certificates followed by the extra ones, as one PEM text: handed to libcurl
+// as a blob, it takes the place of the bundle file, so the system's stay trusted. Empty when
+// there is no extra file (libcurl's own setting then applies unchanged).
+std::string TrustedCertificates(const HttpOptions& o) {
+  if (o.extra_ca_file.empty()) return {};
+  std::optional<std::string> extra = ReadWholeFile(o.extra_ca_file);
+  if (!extra) {
+    Log::Error("net: cannot read the certificate file {}; only the system's are trusted",
+               o.extra_ca_file);
+    return {};
+  }
+  const std::string system_file = o.system_ca_file.empty() ? DefaultCaFile() : o.system_ca_file;
+  std::string pem = system_file.empty() ? std::string() : ReadWholeFile(system_file).value_or("");
+  if (!pem.empty() && pem.back() != '\n') pem += '\n';
+  return pem + *extra;
+}
+
 class CurlHttp : public HttpClient {
  public:
   explicit CurlHttp(HttpOptions o) : options_(std::move(o)) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    trusted_ = TrustedCertificates(options_);
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS,
                       static_cast<long>(options_.max_parallel));
@@ -85,11 +124,15 @@ class CurlHttp : public HttpClient {
     job->request = std::move(request);
     job->done = std::move(done);
     job->state = std::make_shared<HttpRequestState>();
-    job->max_body = options_.max_body_bytes;
+    job->max_body =
+        job->request.max_body_bytes ? job->request.max_body_bytes : options_.max_body_bytes;
     HttpHandle handle(job->state);
+    // Refused before anything is resolved or sent; the answer still comes through Poll.
+    const bool refused = !IsHttpsUrl(job->request.url);
+    if (refused) job->response.error = std::string(kOnlyHttps);
     {
       std::lock_guard lock(mutex_);
-      incoming_.push_back(std::move(job));
+      (refused ? done_ : incoming_).push_back(std::move(job));
     }
     curl_multi_wakeup(multi_);
     return handle;
@@ -112,15 +155,16 @@ class CurlHttp : public HttpClient {
     job->easy = e;
     const HttpRequest& r = job->request;
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    const bool post = r.method == HttpRequest::Method::Post;
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, post ? 0L : 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    // CAINFO replaces the bundle file only; the system's certificate folder still applies.
-    if (!options_.extra_ca_file.empty()) {
-      curl_easy_setopt(e, CURLOPT_CAINFO, options_.extra_ca_file.c_str());
+    if (!trusted_.empty()) {
+      curl_blob blob{trusted_.data(), trusted_.size(), CURL_BLOB_NOCOPY};
+      curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
     }
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
@@ -135,7 +179,7 @@ class CurlHttp : public HttpClient {
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, job.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job->error);
     curl_easy_setopt(e, CURLOPT_PRIVATE, job.get());
-    if (r.method == HttpRequest::Method::Post) {
+    if (post) {
       curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, FormBody(e, r).c_str());
     }
     curl_multi_add_handle(multi_, e);
@@ -148,7 +192,7 @@ class CurlHttp : public HttpClient {
     curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
     resp.status = static_cast<int>(status);
     if (job->too_large) {
-      resp.error = "answer too large";
+      resp.error = std::string(kAnswerTooLarge);
     } else if (code != CURLE_OK) {
       resp.error = job->error[0] ? job->error : curl_easy_strerror(code);
     } else if (job->request.decode_image && resp.ok()) {
@@ -212,6 +256,7 @@ class CurlHttp : public HttpClient {
   }
 
   HttpOptions options_;
+  std::string trusted_;  // PEM of every trusted certificate when extra ones are given
   CURLM* multi_ = nullptr;
   std::thread worker_;
   std::mutex mutex_;

@@ -1,95 +1,24 @@
-// The libcurl client against a plain-HTTP server on the loopback interface, run by the test.
-#include <arpa/inet.h>
+// The libcurl client against an HTTPS server on the loopback interface, run by the test with
+// a certificate made for it.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "engine/net/Http.h"
+#include "engine/net/testing/LocalHttpsServer.h"
 
 namespace engine {
 namespace {
 
-// Answers one request per connection: /text, /echo (the request body back), /slow (after
-// 3 s), /png (a tiny image), anything else 404.
-class LocalServer {
- public:
-  LocalServer() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 16);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~LocalServer() {
-    stop_ = true;
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    thread_.join();
-    for (auto& t : handlers_) t.join();
-  }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-  std::string png;
-
- private:
-  void Serve() {
-    while (!stop_) {
-      int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) return;
-      handlers_.emplace_back([this, c] { Handle(c); });
-    }
-  }
-  void Handle(int c) {
-    std::string in;
-    char buf[4096];
-    size_t header_end = std::string::npos;
-    size_t want = 0;
-    for (;;) {
-      ssize_t n = read(c, buf, sizeof buf);
-      if (n <= 0) break;
-      in.append(buf, static_cast<size_t>(n));
-      if (header_end == std::string::npos &&
-          (header_end = in.find("\r\n\r\n")) != std::string::npos) {
-        size_t cl = in.find("Content-Length: ");
-        want = cl == std::string::npos ? 0 : std::stoul(in.substr(cl + 16));
-      }
-      if (header_end != std::string::npos && in.size() >= header_end + 4 + want) break;
-    }
-    std::string path = in.substr(in.find(' ') + 1);
-    path = path.substr(0, path.find(' '));
-    std::string body = "not here", status = "404 Not Found";
-    if (path == "/text") body = "hello", status = "200 OK";
-    if (path == "/echo") body = in.substr(header_end + 4), status = "200 OK";
-    if (path == "/png") body = png, status = "200 OK";
-    if (path == "/slow") {
-      for (int i = 0; i < 30 && !stop_; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      body = "late", status = "200 OK";
-    }
-    std::string out = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + body;
-    (void)!write(c, out.data(), out.size());
-    close(c);
-  }
-
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::vector<std::thread> handlers_;
-};
+std::string TempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".pem"))
+      .string();
+}
 
 // Polls until `done` or five seconds.
 template <typename F>
@@ -101,18 +30,65 @@ void PollUntil(HttpClient& http, F done) {
   }
 }
 
-TEST(CurlHttp, GetPostAndImageAgainstALocalServer) {
-  LocalServer server;
-  server.png = EncodePng(Image{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}});
-  auto http = MakeCurlHttp();
-  std::optional<HttpResponse> text, echo, missing, png;
-  auto a = http->Get(server.Url("/text"), [&](const HttpResponse& r) { text = r; });
-  auto b = http->PostForm(server.Url("/echo"), {{"user", "a b&c"}, {"n", "1"}},
+// One server with the routes the tests use; /slow answers after 3 s unless stopped.
+class CurlHttpTest : public ::testing::Test {
+ protected:
+  CurlHttpTest() : cert_(TempPath("tess-test-ca")), server_(cert_) {
+    auto& s = server_.server();
+    s.Get("/text", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("hello", "text/plain");
+    });
+    s.Post("/echo", [this](const httplib::Request& q, httplib::Response& r) {
+      ++echoes_;
+      r.set_content(q.body, "text/plain");
+    });
+    s.Get("/png", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_content(png_, "image/png");
+    });
+    s.Get("/big", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(std::string(100000, 'x'), "text/plain");
+    });
+    s.Get("/slow", [this](const httplib::Request&, httplib::Response& r) {
+      for (int i = 0; i < 30 && !stopping_; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      r.set_content("late", "text/plain");
+    });
+    s.Get("/to-text",
+          [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/text"); });
+    s.Get("/to-plain", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_redirect("http://127.0.0.1:" + std::to_string(plain_.port()) + "/leak");
+    });
+    s.Post("/post-moved", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_redirect(server_.Url("/echo"), 307);
+    });
+    server_.Start();
+    options_.extra_ca_file = cert_.pem_path();
+  }
+  ~CurlHttpTest() override {
+    stopping_ = true;
+    server_.Stop();
+  }
+
+  testing::TestCertificate cert_;
+  testing::LocalHttpsServer server_;
+  testing::CountingListener plain_;
+  HttpOptions options_;
+  std::string png_ = EncodePng(Image{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}});
+  std::atomic<int> echoes_{0};
+  std::atomic<bool> stopping_{false};
+};
+
+TEST_F(CurlHttpTest, GetPostImageAndAFollowedHttpsRedirect) {
+  auto http = MakeCurlHttp(options_);
+  std::optional<HttpResponse> text, echo, missing, png, moved;
+  auto a = http->Get(server_.Url("/text"), [&](const HttpResponse& r) { text = r; });
+  auto b = http->PostForm(server_.Url("/echo"), {{"user", "a b&c"}, {"n", "1"}},
                           [&](const HttpResponse& r) { echo = r; });
-  auto c = http->Get(server.Url("/nothing"), [&](const HttpResponse& r) { missing = r; });
-  auto d = http->GetImage(server.Url("/png"), [&](const HttpResponse& r) { png = r; });
-  PollUntil(*http, [&] { return text && echo && missing && png; });
-  ASSERT_TRUE(text && echo && missing && png);
+  auto c = http->Get(server_.Url("/nothing"), [&](const HttpResponse& r) { missing = r; });
+  auto d = http->GetImage(server_.Url("/png"), [&](const HttpResponse& r) { png = r; });
+  auto e = http->Get(server_.Url("/to-text"), [&](const HttpResponse& r) { moved = r; });
+  PollUntil(*http, [&] { return text && echo && missing && png && moved; });
+  ASSERT_TRUE(text && echo && missing && png && moved);
   EXPECT_TRUE(text->ok()) << text->error;
   EXPECT_EQ(text->body, "hello");
   EXPECT_EQ(echo->body, "user=a%20b%26c&n=1");
@@ -120,35 +96,94 @@ TEST(CurlHttp, GetPostAndImageAgainstALocalServer) {
   EXPECT_FALSE(missing->ok());
   ASSERT_NE(png->image, nullptr) << png->error;
   EXPECT_EQ(png->image->rgba, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_TRUE(moved->ok()) << moved->error;
+  EXPECT_EQ(moved->body, "hello");
 }
 
-TEST(CurlHttp, TimeoutCancelAndRefusedSchemes) {
-  LocalServer server;
-  auto http = MakeCurlHttp();
-  std::optional<HttpResponse> timed_out, file;
+TEST_F(CurlHttpTest, NothingGoesOutInClear) {
+  auto http = MakeCurlHttp(options_);
+  std::optional<HttpResponse> redirected, plain, posted;
+  auto a = http->Get(server_.Url("/to-plain"), [&](const HttpResponse& r) { redirected = r; });
+  auto b = http->Get("http://127.0.0.1:" + std::to_string(plain_.port()) + "/feed",
+                     [&](const HttpResponse& r) { plain = r; });
+  auto c = http->PostForm(server_.Url("/post-moved"), {{"password", "scrambled"}},
+                          [&](const HttpResponse& r) { posted = r; });
+  PollUntil(*http, [&] { return redirected && plain && posted; });
+  ASSERT_TRUE(redirected && plain && posted);
+  EXPECT_FALSE(redirected->ok());
+  EXPECT_FALSE(redirected->error.empty());
+  EXPECT_EQ(plain->error, kOnlyHttps);
+  // The form post's redirect is the answer; its fields were sent once, to the first address.
+  EXPECT_EQ(posted->status, 307);
+  EXPECT_FALSE(posted->ok());
+  EXPECT_EQ(echoes_, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(plain_.accepted(), 0);
+}
+
+TEST_F(CurlHttpTest, BodyCapTimeoutCancelAndRefusedSchemes) {
+  options_.max_body_bytes = 200000;
+  auto http = MakeCurlHttp(options_);
+  std::optional<HttpResponse> capped, uncapped, timed_out, file;
   bool cancelled_ran = false;
+  HttpRequest big;
+  big.url = server_.Url("/big");
+  big.max_body_bytes = 64 << 10;
+  auto a = http->Send(big, [&](const HttpResponse& r) { capped = r; });
+  auto b = http->Get(server_.Url("/big"), [&](const HttpResponse& r) { uncapped = r; });
   HttpRequest slow;
-  slow.url = server.Url("/slow");
+  slow.url = server_.Url("/slow");
   slow.timeout_seconds = 0.3;
-  auto a = http->Send(slow, [&](const HttpResponse& r) { timed_out = r; });
-  auto b = http->Get(server.Url("/slow"), [&](const HttpResponse&) { cancelled_ran = true; });
-  b.Cancel();
-  auto c = http->Get("file:///etc/hostname", [&](const HttpResponse& r) { file = r; });
-  PollUntil(*http, [&] { return timed_out && file; });
-  ASSERT_TRUE(timed_out && file);
+  auto c = http->Send(slow, [&](const HttpResponse& r) { timed_out = r; });
+  auto d = http->Get(server_.Url("/slow"), [&](const HttpResponse&) { cancelled_ran = true; });
+  d.Cancel();
+  auto e = http->Get("file:///etc/hostname", [&](const HttpResponse& r) { file = r; });
+  PollUntil(*http, [&] { return capped && uncapped && timed_out && file; });
+  ASSERT_TRUE(capped && uncapped && timed_out && file);
+  EXPECT_EQ(capped->error, kAnswerTooLarge);
+  EXPECT_TRUE(capped->body.size() <= (64u << 10));
+  EXPECT_TRUE(uncapped->ok()) << uncapped->error;
+  EXPECT_EQ(uncapped->body.size(), 100000u);
   EXPECT_FALSE(timed_out->ok());
   EXPECT_FALSE(timed_out->error.empty());
-  EXPECT_FALSE(file->ok());
-  EXPECT_FALSE(file->error.empty());
+  EXPECT_EQ(file->error, kOnlyHttps);
   EXPECT_FALSE(cancelled_ran);
 }
 
-TEST(CurlHttp, DestroyingTheClientWithRequestsInFlightIsClean) {
-  LocalServer server;
+// The extra certificate file adds to the system's bundle: a server signed by the "system"
+// certificate and one signed by the extra one are both trusted; without the extra file only
+// the first is.
+TEST_F(CurlHttpTest, TheExtraCertificateAddsToTheSystemOnes) {
+  testing::TestCertificate system_cert(TempPath("tess-test-system-ca"));
+  testing::LocalHttpsServer system_server(system_cert);
+  system_server.server().Get("/text", [](const httplib::Request&, httplib::Response& r) {
+    r.set_content("system", "text/plain");
+  });
+  system_server.Start();
+  options_.system_ca_file = system_cert.pem_path();
+  HttpOptions system_only;
+  system_only.system_ca_file = system_cert.pem_path();
+  system_only.extra_ca_file = TempPath("tess-test-missing");  // unreadable: system only
+  auto both = MakeCurlHttp(options_);
+  auto plain = MakeCurlHttp(system_only);
+  std::optional<HttpResponse> ours, theirs, refused;
+  auto a = both->Get(server_.Url("/text"), [&](const HttpResponse& r) { ours = r; });
+  auto b = both->Get(system_server.Url("/text"), [&](const HttpResponse& r) { theirs = r; });
+  auto c = plain->Get(server_.Url("/text"), [&](const HttpResponse& r) { refused = r; });
+  PollUntil(*both, [&] { return ours && theirs; });
+  PollUntil(*plain, [&] { return refused.has_value(); });
+  ASSERT_TRUE(ours && theirs && refused);
+  EXPECT_TRUE(ours->ok()) << ours->error;
+  EXPECT_TRUE(theirs->ok()) << theirs->error;
+  EXPECT_EQ(theirs->body, "system");
+  EXPECT_FALSE(refused->ok());
+}
+
+TEST_F(CurlHttpTest, DestroyingTheClientWithRequestsInFlightIsClean) {
   bool ran = false;
   {
-    auto http = MakeCurlHttp();
-    auto h = http->Get(server.Url("/slow"), [&](const HttpResponse&) { ran = true; });
+    auto http = MakeCurlHttp(options_);
+    auto h = http->Get(server_.Url("/slow"), [&](const HttpResponse&) { ran = true; });
     h.Release();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

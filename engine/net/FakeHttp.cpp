@@ -40,6 +40,12 @@ void FakeHttp::Poll() {
   in_flight_ = std::move(waiting);
   for (InFlight& f : due) {
     HttpResponse& r = f.response;
+    // The same refusals as the real client, so that game tests see them too.
+    if (!IsHttpsUrl(f.request.url)) {
+      r = HttpResponse{0, {}, std::string(kOnlyHttps), nullptr};
+    } else if (f.request.max_body_bytes && r.body.size() > f.request.max_body_bytes) {
+      r = HttpResponse{r.status, {}, std::string(kAnswerTooLarge), nullptr};
+    }
     if (f.request.decode_image && r.ok() && !r.image) {
       ImageResult img = DecodeImage(r.body, f.request.image_limits);
       if (img) {

@@ -2,8 +2,9 @@
 // A scripted, in-process HttpClient for tests: answers are registered per URL, may be held
 // back for a number of Poll calls, and every request made is recorded.
 //
-// Answers are delivered by Poll like a real client's; a request made from inside a callback
-// is answered at a later Poll, never during the one running.
+// Like the real client it answers other than https addresses with an error and applies the
+// request's body cap. Answers are delivered by Poll like a real client's; a request made from
+// inside a callback is answered at a later Poll, never during the one running.
 #include <map>
 #include <memory>
 #include <string>

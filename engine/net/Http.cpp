@@ -1,8 +1,20 @@
 #include "engine/net/Http.h"
 
+#include <cctype>
+
 #include "engine/net/FakeHttp.h"
 
 namespace engine {
+
+bool IsHttpsUrl(std::string_view url) {
+  constexpr std::string_view kScheme = "https://";
+  if (url.size() <= kScheme.size()) return false;
+  for (size_t i = 0; i < kScheme.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+  }
+  const char host = url[kScheme.size()];
+  return host != '/' && host != '?' && host != '#';
+}
 
 HttpHandle HttpClient::Get(std::string url, HttpCallback done) {
   HttpRequest r;

@@ -1,6 +1,11 @@
 #pragma once
-// HTTP(S) requests. A client runs requests in the background and hands their answers to the
+// HTTPS requests. A client runs requests in the background and hands their answers to the
 // main thread: Poll, called once a frame, runs each finished request's callback there.
+//
+// Only https is spoken, for the request and for every redirect it follows, so nothing the game
+// sends or receives ever travels in the clear. A GET follows up to five redirects; a form post
+// follows none (a 307 or 308 would re-send its fields to wherever the answer points), its
+// redirect comes back as the answer with its 3xx status.
 //
 // A request is owned through the HttpHandle that Send returns: dropping or cancelling the
 // handle guarantees the callback never runs, so a component can make requests without
@@ -9,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +29,8 @@ struct HttpRequest {
   // POST body fields, sent as application/x-www-form-urlencoded.
   std::vector<std::pair<std::string, std::string>> form;
   double timeout_seconds = 30;
+  // The largest answer taken; a longer one fails with "answer too large". 0: the client's cap.
+  size_t max_body_bytes = 0;
   // Decode a successful answer as a PNG or JPEG (in the background) into `image`.
   bool decode_image = false;
   ImageLimits image_limits;
@@ -31,7 +39,7 @@ struct HttpRequest {
 struct HttpResponse {
   int status = 0;     // HTTP status, 0 when no answer came
   std::string body;   // the answer's bytes, text or binary
-  std::string error;  // what went wrong (transport, "offline", image decoding); empty if none
+  std::string error;  // what went wrong (transport, "offline", size, decoding); empty if none
   std::shared_ptr<const Image> image;  // when decode_image asked for it and it decoded
 
   // An answer with a 2xx status and no error.
@@ -90,9 +98,19 @@ class HttpClient {
                       HttpCallback done);
 };
 
+// "https://" followed by a host, compared ignoring the scheme's case.
+bool IsHttpsUrl(std::string_view url);
+// The error of a request for any other address.
+inline constexpr std::string_view kOnlyHttps = "only https addresses are fetched";
+// The error of an answer larger than its cap.
+inline constexpr std::string_view kAnswerTooLarge = "answer too large";
+
 struct HttpOptions {
   // Certificates to trust besides the system's (a local server with its own certificate).
   std::string extra_ca_file;
+  // The system's certificate bundle; empty: the one libcurl was built with. Tests point it
+  // elsewhere to show that the extra file adds to it.
+  std::string system_ca_file;
   double connect_timeout_seconds = 15;
   size_t max_body_bytes = 64u << 20;
   int max_parallel = 6;

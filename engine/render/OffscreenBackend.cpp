@@ -80,7 +80,14 @@ void OffscreenBackend::DrawTriangles(const Texture* image, std::span<const Verte
 void OffscreenBackend::EndFrame() {
   if (!ok()) return;
   impl_->canvas->End();
-  SDL_RenderPresent(impl_->renderer);
+}
+
+void OffscreenBackend::Present() {
+  if (ok()) SDL_RenderPresent(impl_->renderer);
+}
+
+std::string OffscreenBackend::Describe() const {
+  return ok() ? impl_->canvas->Describe() : "none";
 }
 
 Rgba8 OffscreenBackend::PixelAt(int x, int y) const {

@@ -27,6 +27,8 @@ class OffscreenBackend : public RenderBackend {
   void DrawTriangles(const Texture* image, std::span<const Vertex> vertices,
                      std::span<const int> indices) override;
   void EndFrame() override;
+  void Present() override;
+  std::string Describe() const override;
 
   // The last finished frame.
   Rgba8 PixelAt(int x, int y) const;

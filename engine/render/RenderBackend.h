@@ -3,6 +3,7 @@
 // clip rectangle, and the window system's events. Three kinds exist: an SDL window, an
 // offscreen software image (screenshots and tests, no display needed) and none at all.
 #include <span>
+#include <string>
 
 #include "engine/core/Math.h"
 
@@ -54,7 +55,12 @@ class RenderBackend {
   // Indexed triangles; a null image draws the vertex colours alone.
   virtual void DrawTriangles(const Texture* /*image*/, std::span<const Vertex> /*vertices*/,
                              std::span<const int> /*indices*/) {}
+  // Runs what was queued; the frame is complete but not yet shown.
   virtual void EndFrame() {}
+  // Shows the finished frame (a window's buffer swap; nothing for an image).
+  virtual void Present() {}
+  // The drawing device, for logs next to frame timings ("software", "opengl accelerated").
+  virtual std::string Describe() const { return "none"; }
 
   virtual void SetFullscreen(bool /*on*/) {}
   virtual bool fullscreen() const { return false; }

@@ -172,6 +172,10 @@ void Renderer::Render(Scene& scene) {
   backend_->EndFrame();
 }
 
+void Renderer::Present() {
+  if (backend_->CanDraw()) backend_->Present();
+}
+
 std::unique_ptr<RenderBackend> MakeNullRenderBackend() {
   return MakeNullRenderBackend({1280, 720});
 }

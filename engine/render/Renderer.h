@@ -61,6 +61,8 @@ class Renderer {
 
   Color clearColor = Color::Black();
   void Render(Scene& scene);
+  // Shows the frame Render drew.
+  void Present();
   // Drawables drawn in the last frame, over all cameras.
   size_t lastDrawCount() const { return lastDrawCount_; }
 

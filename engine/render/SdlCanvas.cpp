@@ -40,6 +40,17 @@ int SdlCanvas::MaxTextureSize() const {
   return std::min(info.max_texture_width, info.max_texture_height);
 }
 
+std::string SdlCanvas::Describe() const {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) != 0) return "unknown";
+  std::string text = info.name ? info.name : "unknown";
+  if (info.flags & SDL_RENDERER_SOFTWARE) text += " software";
+  if (info.flags & SDL_RENDERER_ACCELERATED) text += " accelerated";
+  if (info.flags & SDL_RENDERER_PRESENTVSYNC) text += " presentvsync";
+  if (info.flags & SDL_RENDERER_TARGETTEXTURE) text += " targettexture";
+  return text;
+}
+
 void SdlCanvas::Begin(Color clear) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),

@@ -7,6 +7,7 @@
 // An image that is not owned by a shared_ptr cannot be tracked and gets a one-frame texture.
 #include <memory>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,8 @@ class SdlCanvas {
 
   PixelSize OutputSize() const;
   int MaxTextureSize() const;
+  // The SDL renderer's name and flags: "opengl accelerated presentvsync".
+  std::string Describe() const;
   void Begin(Color clear);
   void SetClip(const PixelRect* clip);
   void DrawTriangles(const Texture* image, std::span<const Vertex> vertices,

@@ -129,7 +129,14 @@ void WindowBackend::DrawTriangles(const Texture* image, std::span<const Vertex> 
 void WindowBackend::EndFrame() {
   if (!ok()) return;
   impl_->canvas->End();
-  SDL_RenderPresent(impl_->renderer);
+}
+
+void WindowBackend::Present() {
+  if (ok()) SDL_RenderPresent(impl_->renderer);
+}
+
+std::string WindowBackend::Describe() const {
+  return ok() ? impl_->canvas->Describe() : "none";
 }
 
 void WindowBackend::SetFullscreen(bool on) {
@@ -147,6 +154,11 @@ std::unique_ptr<WindowBackend> MakeWindowRenderBackend(int width, int height) {
   auto b = std::make_unique<WindowBackend>(width, height);
   if (!b->ok()) return nullptr;
   return b;
+}
+
+bool ShowDesktopMessage(const std::string& title, const std::string& text) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
+                                  nullptr) == 0;
 }
 
 }  // namespace engine

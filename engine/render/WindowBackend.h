@@ -2,6 +2,7 @@
 // The game's window: SDL2, resizable, HiDPI-aware (drawing happens in device pixels), with
 // vsync and a desktop full-screen toggle. Its events become engine InputEvents.
 #include <memory>
+#include <string>
 
 #include "engine/render/RenderBackend.h"
 
@@ -23,6 +24,8 @@ class WindowBackend : public RenderBackend {
   void DrawTriangles(const Texture* image, std::span<const Vertex> vertices,
                      std::span<const int> indices) override;
   void EndFrame() override;
+  void Present() override;
+  std::string Describe() const override;
   void SetFullscreen(bool on) override;
   bool fullscreen() const override;
 
@@ -36,5 +39,9 @@ class WindowBackend : public RenderBackend {
 
 // Null when no window can be opened (the reason is logged).
 std::unique_ptr<WindowBackend> MakeWindowRenderBackend(int width, int height);
+
+// A message box of the desktop with an OK button, for a word to the player before any window
+// exists. False when there is no display to show it on.
+bool ShowDesktopMessage(const std::string& title, const std::string& text);
 
 }  // namespace engine

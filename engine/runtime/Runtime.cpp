@@ -38,21 +38,53 @@ Runtime::~Runtime() {
 
 void Runtime::Step(double dt) {
   Services& s = services_;
-  s.clock.Advance(dt);
-  s.wallClock.SetGameTime(s.clock.Time());
-  s.renderer->backend().PumpEvents(*s.input);
-  s.input->BeginFrame(s.clock.Time());
-  scene_->Update(s.clock.DeltaTime());
-  s.routines.Tick();
-  s.tweens->Update(s.clock.DeltaTime());
-  s.delayed.Tick();
-  s.http->Poll();
-  scene_->Sweep();
-  s.renderer->Render(*scene_);
-  s.routines.TickEndOfFrame();
-  s.input->EndFrame();
-  s.store->Tick(s.clock.Time());
-  s.audio->Update();
+  FrameStats& stats = s.frameStats;
+  PhaseTimer frame(stats, FramePhase::Frame);
+  {
+    PhaseTimer t(stats, FramePhase::Update);
+    s.clock.Advance(dt);
+    s.wallClock.SetGameTime(s.clock.Time());
+    s.renderer->backend().PumpEvents(*s.input);
+    s.input->BeginFrame(s.clock.Time());
+    scene_->Update(s.clock.DeltaTime());
+  }
+  {
+    PhaseTimer t(stats, FramePhase::Routines);
+    s.routines.Tick();
+  }
+  {
+    PhaseTimer t(stats, FramePhase::Tweens);
+    s.tweens->Update(s.clock.DeltaTime());
+  }
+  {
+    PhaseTimer t(stats, FramePhase::Routines);
+    s.delayed.Tick();
+  }
+  {
+    PhaseTimer t(stats, FramePhase::Update);
+    s.http->Poll();
+    scene_->Sweep();
+  }
+  {
+    PhaseTimer t(stats, FramePhase::Render);
+    s.renderer->Render(*scene_);
+  }
+  {
+    PhaseTimer t(stats, FramePhase::Present);
+    s.renderer->Present();
+  }
+  {
+    PhaseTimer t(stats, FramePhase::Routines);
+    s.routines.TickEndOfFrame();
+  }
+  {
+    PhaseTimer t(stats, FramePhase::Update);
+    s.input->EndFrame();
+    s.store->Tick(s.clock.Time());
+    s.audio->Update();
+  }
+  frame.Stop();
+  stats.EndFrame();
 }
 
 void Runtime::Run(int frames, double dt) {

@@ -3,7 +3,8 @@
 //
 // Step(dt), in this fixed order: clock, window events, input (with gestures), component
 // Start/Update, routines, tweens, delayed calls, network answers, destruction of nodes,
-// drawing, end-of-frame routines, end of input frame, preferences schedule, audio.
+// drawing, presenting, end-of-frame routines, end of input frame, preferences schedule, audio.
+// Each phase is timed into `Services::frameStats`.
 #include <memory>
 
 #include "engine/runtime/Services.h"

@@ -14,6 +14,7 @@
 #include "engine/speech/Speech.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/time/Clock.h"
+#include "engine/time/FrameStats.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/Tweens.h"
 
@@ -30,6 +31,7 @@ struct Services {
   DelayedCalls delayed{clock};
   Random random;
   WallClock wallClock;
+  FrameStats frameStats;  // the phases of the last frames, for dumps and --frame-stats
 
   std::unique_ptr<Input> input;
   std::unique_ptr<TweenManager> tweens;

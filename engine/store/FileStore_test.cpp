@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
+#include "engine/core/Log.h"
 #include "engine/json/Json.h"
 
 namespace engine {
@@ -27,6 +30,28 @@ std::string ReadFile(const fs::path& p) {
 void WriteFile(const fs::path& p, const std::string& s) {
   std::ofstream(p, std::ios::binary) << s;
 }
+
+// Collects the log lines written while it lives.
+class LogLines {
+ public:
+  LogLines()
+      : id_(Log::AddSink([this](LogLevel, std::string_view l) { lines_.emplace_back(l); })) {}
+  ~LogLines() { Log::RemoveSink(id_); }
+  int Count(const std::string& part) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
+      return l.find(part) != std::string::npos;
+    }));
+  }
+  std::string All() const {
+    std::string all;
+    for (const auto& l : lines_) all += l + "\n";
+    return all;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  int id_;
+};
 
 class FileStoreTest : public ::testing::Test {
  protected:
@@ -68,9 +93,8 @@ TEST_F(FileStoreTest, RoundTripThroughTheFolder) {
       std::vector<std::string>{fs::directory_iterator(dir_ / "new" / "sub")->path().filename()});
 }
 
-TEST_F(FileStoreTest, UnreadableFileIsMovedAsideByteForByte) {
-  const std::string cases[] = {"{\"a\":\"1\",", "[\"a\",\"b\"]", "{\"a\":1}", "\x00\xff garbage",
-                               ""};
+TEST_F(FileStoreTest, DamagedFileIsMovedAsideByteForByte) {
+  const std::string cases[] = {"{\"a\":\"1\",", "[\"a\",\"b\"]", "\x00\xff garbage", ""};
   for (const std::string& bad : cases) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -88,6 +112,125 @@ TEST_F(FileStoreTest, UnreadableFileIsMovedAsideByteForByte) {
     EXPECT_EQ(Names().size(), 2u) << bad;  // the new file and the kept broken one
     EXPECT_EQ(FileStore(dir_.string()).Get("k"), "v");
   }
+}
+
+TEST_F(FileStoreTest, ValuesThatAreNotStringsAreSkippedAndTheRestKept) {
+  const std::string text = R"({"a":"1","extra":5,"list":[1],"b":"2"})";
+  WriteFile(file(), text);
+  LogLines log;
+  FileStore s(dir_.string());
+  EXPECT_EQ(s.All(), (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
+  EXPECT_TRUE(s.moved_aside_to().empty());
+  EXPECT_TRUE(s.writable());
+  EXPECT_EQ(log.Count("is skipped"), 2) << log.All();
+  EXPECT_EQ(log.Count("\"extra\""), 1) << log.All();
+  EXPECT_EQ(Names(), std::vector<std::string>{"prefs.json"});
+}
+
+// The previous good file stays beside the current one; a damaged file is replaced by it.
+TEST_F(FileStoreTest, PreviousGoodFileIsKeptAsBackup) {
+  {
+    FileStore s(dir_.string());
+    s.Set("k", "1");
+    s.Flush();
+    EXPECT_FALSE(fs::exists(s.backup_path()));  // nothing to keep before the first file
+    s.Set("k", "2");
+    s.Flush();
+    EXPECT_EQ(FileStore(dir_.string()).Get("k"), "2");
+  }
+  EXPECT_EQ(ReadFile(dir_ / "prefs.json.bak"), R"({"k":"1"})");
+
+  WriteFile(file(), R"({"k":"3)");  // damaged: the backup takes its place
+  {
+    LogLines log;
+    FileStore s(dir_.string());
+    EXPECT_EQ(s.Get("k"), "1");
+    EXPECT_FALSE(s.moved_aside_to().empty());
+    EXPECT_EQ(log.Count("starting from the backup"), 1) << log.All();
+  }
+  EXPECT_EQ(ReadFile(file()), R"({"k":"1"})");  // written at once, not only at the next change
+  EXPECT_EQ(ReadFile(dir_ / "prefs.json.bak"), R"({"k":"1"})");
+}
+
+// A caller that finds a value damaged takes it from the backup, and the file holding the
+// damaged value never becomes the backup.
+TEST_F(FileStoreTest, ValueFromBackupKeepsTheBackupThroughTheNextWrites) {
+  WriteFile(dir_ / "prefs.json.bak", R"({"save":"good","other":"x"})");
+  WriteFile(file(), R"({"save":"damaged"})");
+  FileStore s(dir_.string());
+  EXPECT_EQ(s.Get("save"), "damaged");
+  EXPECT_EQ(s.ValueFromBackup("save"), "good");
+  EXPECT_EQ(s.ValueFromBackup("absent"), std::nullopt);
+  s.Set("save", "mended");
+  s.Flush();
+  EXPECT_EQ(ReadFile(dir_ / "prefs.json.bak"), R"({"save":"good","other":"x"})");
+  s.Set("save", "later");
+  s.Flush();  // the mended file is good again: it becomes the backup
+  EXPECT_EQ(ReadFile(dir_ / "prefs.json.bak"), R"({"save":"mended"})");
+  EXPECT_EQ(MakeMemoryStore()->ValueFromBackup("save"), std::nullopt);
+}
+
+// File operations that fail on demand, so that these cases also run as root.
+struct FailingFiles : StoreFiles {
+  std::string failRead, failRename;  // paths whose read or rename fails
+  FileRead Read(const std::string& path) const override {
+    if (path != failRead) return StoreFiles::Read(path);
+    return {FileRead::Status::Failed, {}, "cannot open " + path + ": Input/output error"};
+  }
+  std::string Rename(const std::string& from, const std::string& to) const override {
+    if (from == failRename) return "cannot rename " + from + ": Permission denied";
+    return StoreFiles::Rename(from, to);
+  }
+};
+
+TEST_F(FileStoreTest, FileThatCannotBeReadIsNotDamageAndIsNeverWritten) {
+  WriteFile(file(), R"({"k":"good"})");
+  FailingFiles files;
+  files.failRead = file().string();
+  LogLines log;
+  {
+    FileStore s(dir_.string(), "prefs.json", files);
+    EXPECT_FALSE(s.writable());
+    EXPECT_TRUE(s.moved_aside_to().empty());
+    s.Set("k", "fresh");
+    s.Flush();
+    s.Tick(10);
+    s.Set("k", "fresher");
+  }
+  EXPECT_EQ(log.Count("Input/output error"), 1) << log.All();
+  EXPECT_EQ(log.Count("nothing will be saved this run"), 1) << log.All();
+  EXPECT_EQ(Names(), std::vector<std::string>{"prefs.json"});
+  EXPECT_EQ(ReadFile(file()), R"({"k":"good"})");
+  EXPECT_EQ(FileStore(dir_.string()).Get("k"), "good");  // once the cause is gone
+}
+
+TEST_F(FileStoreTest, NothingIsWrittenOverAFileThatCouldNotBeMovedAside) {
+  WriteFile(file(), "not json");
+  FailingFiles files;
+  files.failRename = file().string();
+  {
+    FileStore s(dir_.string(), "prefs.json", files);
+    EXPECT_FALSE(s.writable());
+    s.Set("k", "v");
+    s.Flush();
+  }
+  EXPECT_EQ(ReadFile(file()), "not json");
+  EXPECT_EQ(Names(), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(FileStoreTest, ReadPrefsFileChangesNothing) {
+  using St = PrefsFileRead::Status;
+  EXPECT_EQ(ReadPrefsFile(file().string()).status, St::Missing);
+  WriteFile(file(), R"({"a":"1","n":2})");
+  const PrefsFileRead good = ReadPrefsFile(file().string());
+  EXPECT_EQ(good.status, St::Read);
+  EXPECT_EQ(good.values, (std::map<std::string, std::string>{{"a", "1"}}));
+  EXPECT_EQ(good.skipped, std::vector<std::string>{"n"});
+  WriteFile(file(), "{");
+  EXPECT_EQ(ReadPrefsFile(file().string()).status, St::Damaged);
+  EXPECT_EQ(ReadPrefsFile(dir_.string()).status, St::Unreadable);  // a folder
+  EXPECT_EQ(Names(), std::vector<std::string>{"prefs.json"});
+  EXPECT_EQ(ReadFile(file()), "{");
 }
 
 TEST_F(FileStoreTest, ASecondBrokenFileInTheSameSecondGetsItsOwnName) {
@@ -125,20 +268,6 @@ TEST_F(FileStoreTest, TickWritesWithinASecondAndNotMoreThanTwiceASecond) {
   s.Set("k", "4");
   s.Tick(0.0);
   EXPECT_EQ(on_disk(), "4");
-}
-
-TEST_F(FileStoreTest, NothingIsWrittenOverAFileThatCouldNotBeMovedAside) {
-  if (geteuid() == 0) GTEST_SKIP() << "root can rename in a read-only folder";
-  WriteFile(file(), "not json");
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  {
-    FileStore s(dir_.string());
-    EXPECT_FALSE(s.writable());
-    s.Set("k", "v");
-    s.Flush();
-  }
-  fs::permissions(dir_, fs::perms::owner_all);
-  EXPECT_EQ(ReadFile(file()), "not json");
 }
 
 // A child saves in a loop and is killed at random moments; the file must always parse and
@@ -190,6 +319,10 @@ TEST_F(FileStoreTest, KillAtAnyMomentLeavesTheOldOrTheNewFile) {
     ASSERT_TRUE(value == last || value == last + 1)
         << "round " << round << ": file " << value << ", acknowledged " << last;
     EXPECT_EQ(*parsed.value->Find("pad")->AsString(), pad + *got);
+    const std::string backup = ReadFile(dir_ / "prefs.json.bak");
+    if (!backup.empty()) {
+      ASSERT_TRUE(Json::Parse(backup)) << "round " << round << ": backup";
+    }
   }
   for (const auto& name : Names()) EXPECT_EQ(name.find(".broken"), std::string::npos) << name;
 }

@@ -23,6 +23,12 @@ class PrefsStore {
   virtual void Tick(double /*now*/) {}
   // Every key and value, sorted by key.
   virtual std::map<std::string, std::string> All() const = 0;
+  // For a caller that found the value of `key` damaged: its value in the backup (the
+  // preferences as they were before their last write), if the store keeps one. The file that
+  // holds the damaged value then never becomes the backup.
+  virtual std::optional<std::string> ValueFromBackup(const std::string& /*key*/) {
+    return std::nullopt;
+  }
 };
 
 std::unique_ptr<PrefsStore> MakeMemoryStore();

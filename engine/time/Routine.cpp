@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Stack.h"
 #include "engine/time/Clock.h"
 
 namespace engine {
@@ -74,9 +75,11 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineEntry>& e) {
       try {
         std::rethrow_exception(err);
       } catch (const std::exception& ex) {
-        Log::Error("routine {} ended with an error: {}", e->id, ex.what());
+        Log::Exception(fmt::format("routine {} ended with an error: {}", e->id, ex.what()),
+                       CaptureStack());
       } catch (...) {
-        Log::Error("routine {} ended with an unknown error", e->id);
+        Log::Exception(fmt::format("routine {} ended with an unknown error", e->id),
+                       CaptureStack());
       }
     }
     e->stopped = true;

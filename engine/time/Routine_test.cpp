@@ -47,7 +47,7 @@ class RoutineTest : public ::testing::Test {
     probe = rt.scene().CreateNode("probe")->AddComponent<Probe>();
     Log::SetEcho(false);
     sink = Log::AddSink([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Error) errors.emplace_back(line);
+      if (level == LogLevel::Exception) errors.emplace_back(line);
     });
   }
   ~RoutineTest() override {

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "engine/audio/SilentAudio.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {

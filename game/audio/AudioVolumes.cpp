@@ -1,7 +1,7 @@
 #include "game/audio/AudioVolumes.h"
 
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/runtime/Services.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/audio/AudioVolumes.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {

@@ -1,8 +1,6 @@
 #include "game/audio/Narrator.h"
 
-#include "engine/runtime/Services.h"
 #include "engine/speech/Speech.h"
-#include "game/scene/App.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
 
@@ -19,25 +17,18 @@ void ReplaceAll(std::string& text, char mark, std::string_view with) {
 }  // namespace
 
 bool IsSpokenFeedbackOn() {
-  App* app = App::Current();
-  if (!app) return false;
-  if (app->options().speech) return true;
-  const auto& options = app->globals().options;
-  return options && options->SpokenFeedback;
+  const Globals& g = Globals::Get();
+  return g.speechForRun || (g.options && g.options->SpokenFeedback);
 }
 
-void Narrate(const std::string& sentence, bool interrupt) {
+void Narrate(engine::SpeechBackend& speech, const std::string& sentence, bool interrupt) {
   if (sentence.empty() || !IsSpokenFeedbackOn()) return;
-  App& app = *App::Current();
-  engine::SpeechBackend* speech = app.services().speech.get();
-  if (!speech) return;
-  speech->SetLanguage(SpeechLanguageTag(app.globals().gameLanguage));
-  speech->Say(sentence, interrupt);
+  speech.SetLanguage(SpeechLanguageTag(Globals::Get().gameLanguage));
+  speech.Say(sentence, interrupt);
 }
 
 std::string SpokenText(std::string_view id, std::string_view hash, std::string_view percent) {
-  App* app = App::Current();
-  const auto* texts = app ? app->globals().textManager.get() : nullptr;
+  const auto& texts = Globals::Get().textManager;
   std::string text = texts ? texts->GetText(id) : std::string(id);
   // Replace "%" first: a face name put in for "#" may itself hold a "%" no more than a "#".
   ReplaceAll(text, '%', percent);

@@ -6,7 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
+
+namespace engine {
+class SpeechBackend;
+}
 
 namespace game {
 
@@ -14,7 +18,7 @@ bool IsSpokenFeedbackOn();
 
 // Speaks a finished sentence when spoken feedback is on. With `interrupt` the sentence cuts
 // off what is still being said (the usual case: the newest news wins).
-void Narrate(const std::string& sentence, bool interrupt = true);
+void Narrate(engine::SpeechBackend& speech, const std::string& sentence, bool interrupt = true);
 
 // The text of `id` in the current language with "#" replaced by `hash` and "%" by `percent`.
 std::string SpokenText(std::string_view id, std::string_view hash = {},

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/json/Json.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/automation/Script.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/goals/GoalManager.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/scene/SceneMain.h"
 #include "game/tutorial/Tutorial.h"
 

@@ -2,13 +2,13 @@
 #include <ostream>
 
 #include "engine/res/Resources.h"
+#include "game/app/Globals.h"
 #include "game/automation/CliArgs.h"
 #include "game/automation/CliCommands.h"
 #include "game/automation/LayoutDeal.h"
 #include "game/automation/Script.h"
 #include "game/automation/ScriptArgs.h"
 #include "game/automation/TilesetFaces.h"
-#include "game/scene/Globals.h"
 
 namespace game::automation {
 

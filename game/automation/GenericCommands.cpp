@@ -8,10 +8,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Services.h"
 #include "engine/speech/RecordingSpeech.h"
+#include "engine/time/FrameStats.h"
+#include "game/app/App.h"
 #include "game/automation/Script.h"
 #include "game/automation/ScriptArgs.h"
 #include "game/automation/ScriptExpect.h"
-#include "game/scene/App.h"
 
 namespace game::automation {
 
@@ -100,6 +101,25 @@ void AddLifecycle(ScriptRegistry& r) {
   }));
 }
 
+// Milliseconds per phase over the last frames: wall-clock figures, so they differ from run
+// to run; scripts read them, they never `expect` them.
+engine::Json FrameStatsJson(ScriptSession& s) {
+  const engine::FrameStats& stats = s.app().services().frameStats;
+  engine::Json out = engine::Json::MakeObject();
+  out.Set("frames", static_cast<int64_t>(stats.frames()));
+  for (auto phase :
+       {engine::FramePhase::Frame, engine::FramePhase::Update, engine::FramePhase::Routines,
+        engine::FramePhase::Tweens, engine::FramePhase::Render, engine::FramePhase::Present}) {
+    const engine::PhaseSummary sum = stats.Summary(phase);
+    engine::Json p = engine::Json::MakeObject();
+    p.Set("p50", sum.p50);
+    p.Set("p95", sum.p95);
+    p.Set("max", sum.max);
+    out.Set(std::string(engine::FramePhaseName(phase)), std::move(p));
+  }
+  return out;
+}
+
 void AddState(ScriptRegistry& r) {
   // Both read every registered field, through the registry the session is running.
   // The log and the speech shown are taken: the next dump shows only what came after.
@@ -136,6 +156,7 @@ void AddState(ScriptRegistry& r) {
     }
     return said;
   });
+  r.AddDumpField("frame_stats", FrameStatsJson);
   r.AddDumpField("prefs", [](ScriptSession& s) {
     engine::Json prefs = engine::Json::MakeObject();
     for (auto& [key, value] : s.app().services().store->All()) prefs.Set(key, value);

@@ -1,7 +1,9 @@
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/store/FolderLock.h"
 #include "game/automation/CliArgs.h"
 #include "game/automation/CliCommands.h"
 #include "game/automation/Script.h"
@@ -16,8 +18,9 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
   options.sound = false;
   options.network = false;
   std::string scriptPath;
+  std::string tracePath;
   try {
-    CliArgs args = ParseCliArgs(words, {"--data-dir", "--size"}, {"--speech"});
+    CliArgs args = ParseCliArgs(words, {"--data-dir", "--size", "--trace"}, {"--speech"});
     // Spoken feedback on for the run; what it says is recorded and shown by `dump`.
     options.speech = args.Switch("--speech");
     if (args.positional.size() != 1) throw ScriptError("one SCRIPT (a file, or - for stdin)");
@@ -27,10 +30,27 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
       options.dataDir = *dir;
     }
     if (auto size = args.Flag("--size")) ParseSize(*size, options.width, options.height);
+    if (auto trace = args.Flag("--trace")) {
+      if (trace->empty()) throw ScriptError("--trace needs a file");
+      tracePath = *trace;
+    }
   } catch (const ScriptError& e) {
     err << "run: " << e.what() << '\n'
-        << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH] [--speech]\n";
+        << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE] [--speech]\n";
     return 2;
+  }
+  // A game that already runs on this folder would have its saves overwritten by this run.
+  std::optional<engine::FolderLock> lock;
+  if (!options.dataDir.empty()) {
+    lock.emplace(options.dataDir);
+    if (lock->busy()) {
+      err << "run: the data folder " << options.dataDir
+          << " is in use by another copy of the game; close it or give another --data-dir\n";
+      return 2;
+    }
+    if (lock->status() == engine::FolderLock::Status::Failed) {
+      err << "run: the data folder cannot be locked: " << lock->error() << '\n';
+    }
   }
   std::ifstream file;
   std::istream* script = &in;
@@ -42,13 +62,21 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
     }
     script = &file;
   }
+  std::ofstream trace;
+  if (!tracePath.empty()) {
+    trace.open(tracePath);
+    if (!trace) {
+      err << "run: cannot write " << tracePath << '\n';
+      return 2;
+    }
+  }
   // The game log goes into `dump`; standard error keeps only the runner's own messages.
   engine::Log::SetEcho(false);
   int code = 0;
   {
     const ScriptRegistry registry = BuildScriptRegistry();
     ScriptSession session(options, out);
-    code = RunScript(*script, registry, session, err);
+    code = RunScript(*script, registry, session, err, trace.is_open() ? &trace : nullptr);
   }
   engine::Log::SetEcho(true);
   return code;

@@ -16,7 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/WallClock.h"
 #include "engine/json/Json.h"
-#include "game/scene/RunOptions.h"
+#include "game/app/RunOptions.h"
 
 namespace engine {
 class PrefsStore;
@@ -144,14 +144,17 @@ void RegisterBoardCommands(ScriptRegistry& registry);
 void RegisterSettingsCommands(ScriptRegistry& registry);
 // The catalogue's, the goals' and the tutorial's dump fields.
 void RegisterCatalogueCommands(ScriptRegistry& registry);
+// The screens' dump fields: panels, message box, popups, star counter, menu buttons.
+void RegisterScreenCommands(ScriptRegistry& registry);
 
 // Every subsystem's commands and fields, in a fixed order.
 ScriptRegistry BuildScriptRegistry();
 
 // Runs a whole script; returns the exit code (0 ok, 1 an `expect` failed, 2 script error).
-// Errors go to `err` as "line N: ...".
+// Errors go to `err` as "line N: ...". With `trace`, every line that ran while the game was up
+// adds one JSON object there: {"line": N, "text": the line, "dump": what `dump` would show}.
 int RunScript(std::istream& script, const ScriptRegistry& registry, ScriptSession& session,
-              std::ostream& err);
+              std::ostream& err, std::ostream* trace = nullptr);
 
 // Splits a script line into words at blanks and tabs; a word that begins with '#' starts a
 // comment that runs to the end of the line. There is no quoting: commands that take free

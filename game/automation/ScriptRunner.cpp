@@ -84,12 +84,25 @@ ScriptRegistry BuildScriptRegistry() {
   RegisterBoardCommands(registry);
   RegisterSettingsCommands(registry);
   RegisterCatalogueCommands(registry);
+  RegisterScreenCommands(registry);
   // Each subsystem's Register...Commands joins this list once its file exists.
   return registry;
 }
 
+// One line of the trace: the script line just run and every field `dump` would show after it.
+// Lines before the game starts (`seed`, `clock`) and after it ends have no state to show.
+void Trace(std::ostream& trace, const ScriptRegistry& registry, ScriptSession& session, int number,
+           const std::string& line) {
+  if (!session.started() || session.ended()) return;
+  engine::Json entry = engine::Json::MakeObject();
+  entry.Set("line", static_cast<int64_t>(number));
+  entry.Set("text", line);
+  entry.Set("dump", registry.Dump(session));
+  trace << entry.Dump() << '\n';
+}
+
 int RunScript(std::istream& script, const ScriptRegistry& registry, ScriptSession& session,
-              std::ostream& err) {
+              std::ostream& err, std::ostream* trace) {
   struct Running {
     ScriptSession& session;
     ~Running() { session.SetRegistry(nullptr); }
@@ -112,6 +125,7 @@ int RunScript(std::istream& script, const ScriptRegistry& registry, ScriptSessio
     const std::vector<std::string> args(words.begin() + 1, words.end());
     try {
       command->run(session, args);
+      if (trace) Trace(*trace, registry, session, number, line);
     } catch (const ExpectationFailed& e) {
       fail(std::string("expectation failed: ") + e.what());
       return 1;

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
+#include "game/app/App.h"
 #include "game/automation/Script.h"
-#include "game/scene/App.h"
 
 namespace game::automation {
 namespace {

@@ -9,10 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/store/FileStore.h"
+#include "game/app/App.h"
 #include "game/automation/Script.h"
 #include "game/automation/ScriptArgs.h"
 #include "game/automation/ScriptStore.h"
-#include "game/scene/App.h"
 
 namespace game::automation {
 

@@ -26,6 +26,9 @@ class ScriptStore : public engine::PrefsStore {
   void Flush() override;
   void Tick(double now) override;
   std::map<std::string, std::string> All() const override { return values_; }
+  std::optional<std::string> ValueFromBackup(const std::string& key) override {
+    return disk_->ValueFromBackup(key);
+  }
 
   // Forgets every change not yet on disk; nothing more is written.
   void DropPending();

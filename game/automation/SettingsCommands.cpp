@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "engine/json/Json.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/automation/Script.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 

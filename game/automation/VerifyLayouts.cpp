@@ -1,10 +1,14 @@
 #include "game/automation/VerifyLayouts.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "engine/res/Resources.h"
 #include "game/automation/CliArgs.h"
@@ -117,20 +121,55 @@ VerifyTotals VerifyLayouts(const LayoutSource& source, const VerifyOptions& opti
     report << "no layouts found\n";
     ++totals.otherErrors;
   }
-  for (const std::string& name : names) {
+  // The layouts are checked on a pool of threads, each taking the next unclaimed one; the
+  // results are written in the order of the names as they become ready, so the report is the
+  // same whatever the number of threads. Each deal has its own seeded stream and board.
+  struct Outcome {
     std::vector<std::string> problems;
-    if (std::optional<std::string> text = source.read(name)) {
-      problems = CheckLayout(name, *text, manifest, options, faces, totals);
-    } else {
-      problems.push_back("cannot be read");
+    VerifyTotals totals;
+    bool ready = false;
+  };
+  std::vector<Outcome> outcomes(names.size());
+  std::mutex mutex;
+  std::condition_variable readyOne;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < names.size(); i = next++) {
+      Outcome out;
+      if (std::optional<std::string> text = source.read(names[i])) {
+        out.problems = CheckLayout(names[i], *text, manifest, options, faces, out.totals);
+      } else {
+        out.problems.push_back("cannot be read");
+      }
+      std::lock_guard lock(mutex);
+      out.ready = true;
+      outcomes[i] = std::move(out);
+      readyOne.notify_one();
     }
-    for (const std::string& p : problems) report << name << ": " << p << '\n';
-    if (!problems.empty()) ++totals.failed;
+  };
+  const size_t threads = std::clamp<size_t>(
+      options.jobs > 0 ? static_cast<size_t>(options.jobs) : std::thread::hardware_concurrency(), 1,
+      std::max<size_t>(1, names.size()));
+  std::vector<std::jthread> pool;
+  for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (size_t i = 0; i < names.size(); ++i) {
+    Outcome out;
+    {
+      std::unique_lock lock(mutex);
+      readyOne.wait(lock, [&] { return outcomes[i].ready; });
+      out = std::move(outcomes[i]);
+    }
+    totals.deals += out.totals.deals;
+    totals.restarts += out.totals.restarts;
+    totals.fallbacks += out.totals.fallbacks;
+    for (const std::string& p : out.problems) report << names[i] << ": " << p << '\n';
+    if (!out.problems.empty()) ++totals.failed;
     if (++totals.layouts % kProgressEvery == 0) {
       progress << "verify-layouts: " << totals.layouts << " of " << names.size() << " layouts\n"
                << std::flush;
     }
   }
+  pool.clear();
   // A published layout may never go away: its players' progress is keyed by its name.
   for (const auto& [name, hash] : manifest.hashes) {
     if (!present.count(name)) {
@@ -153,11 +192,12 @@ int RunVerifyLayoutsCli(const std::vector<std::string>& words, std::ostream& out
   LayoutSource source;
   try {
     CliArgs args =
-        ParseCliArgs(words, {"--deals", "--seed", "--boards", "--manifest", "--tileset"});
+        ParseCliArgs(words, {"--deals", "--seed", "--boards", "--manifest", "--tileset", "--jobs"});
     if (!args.positional.empty()) throw ScriptError("unexpected '" + args.positional[0] + "'");
     if (auto k = args.Flag("--deals"))
       options.deals = static_cast<int32_t>(ParseInteger(*k, 0, 100000));
     if (auto n = args.Flag("--seed")) options.seed = ParseSeed(*n);
+    if (auto j = args.Flag("--jobs")) options.jobs = static_cast<int32_t>(ParseInteger(*j, 1, 256));
     if (auto t = args.Flag("--tileset")) {
       if (!TilesetFaceCount(*t)) throw ScriptError("no tile set named '" + *t + "'");
       options.tileset = *t;
@@ -168,7 +208,8 @@ int RunVerifyLayoutsCli(const std::vector<std::string>& words, std::ostream& out
     source = boards ? FolderLayouts(*boards, manifest.value_or("")) : PackagedLayouts();
   } catch (const ScriptError& e) {
     err << "verify-layouts: " << e.what() << '\n'
-        << "usage: verify-layouts [--deals K] [--seed N] [--boards DIR [--manifest FILE]]\n";
+        << "usage: verify-layouts [--deals K] [--seed N] [--jobs J] [--boards DIR [--manifest "
+           "FILE]]\n";
     return 2;
   }
   const VerifyTotals totals = VerifyLayouts(source, options, out, err);

@@ -28,6 +28,7 @@ struct VerifyOptions {
   int32_t deals = 1;
   uint64_t seed = 1;
   std::string tileset = "classic6";
+  int32_t jobs = 0;  // threads dealing at once; 0 for one per core
 };
 
 struct VerifyTotals {
@@ -37,8 +38,8 @@ struct VerifyTotals {
   bool ok() const { return failed == 0 && otherErrors == 0; }
 };
 
-// Each problem goes to `report` as one line; a progress line goes to `progress` every few
-// hundred layouts.
+// Each problem goes to `report` as one line, layouts in the order of the source's list
+// whatever the number of threads; a progress line goes to `progress` every few hundred layouts.
 VerifyTotals VerifyLayouts(const LayoutSource& source, const VerifyOptions& options,
                            std::ostream& report, std::ostream& progress);
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "game/automation/CliCommands.h"
 #include "game/automation/LayoutDeal.h"
@@ -65,6 +70,38 @@ TEST(VerifyLayouts, AnotherManifestAndArguments) {
   EXPECT_EQ(Verify({"--deals", "many"}).code, 2);
   EXPECT_EQ(Verify({"--manifest", "m.txt"}).code, 2);
   EXPECT_EQ(Verify({"extra"}).code, 2);
+}
+
+// Layouts that the game still reads but that are not in the file's form fail, each with its
+// cause and line: LF line ends, rows past column 35, characters other than 0 and 1.
+TEST(VerifyLayouts, FormIssuesNameTheCauseAndTheLine) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("h-verify-form-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string good = rules::WriteLayoutText({{0, 3, 4}, {0, 3, 6}}, "form");
+  std::string lf = good, longRow = good, stray = good;
+  for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  longRow.insert(longRow.find("\r\n", longRow.find("Layer")) + 2 + 36, "0000");  // row 0
+  stray[stray.find("Layer") + 9 + 38 * 2 + 1] = '2';                             // row 2, column 1
+  std::string manifest = "# fixture manifest: <file> <hash>\n";
+  for (const auto& [name, text] : {std::pair{"lf", lf}, {"long", longRow}, {"stray", stray}}) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    manifest +=
+        std::string(name) + " " + rules::LayoutHashHex(rules::ReadLayout(good).layout) + "\n";
+  }
+  std::ofstream(dir / "manifest.txt", std::ios::binary) << manifest;
+  const Result r = Verify({"--boards", dir.string(), "--deals", "1"});
+  fs::remove_all(dir);
+  EXPECT_EQ(r.code, 1);
+  for (const char* problem :
+       {"lf: line 0: the line ends in LF alone; the lines of a layout end in CRLF",
+        "lf: layout has no tiles",
+        "long: line 2: row 0 of layer 0 has 40 characters, only the first 36 are read",
+        "stray: line 4: row 2 of layer 0 has '2' at column 1; a row holds only 0 and 1"}) {
+    EXPECT_NE(r.out.find(problem), std::string::npos) << problem << "\n" << r.out;
+  }
+  EXPECT_NE(r.LastLine().find(", failed: 3"), std::string::npos) << r.LastLine();
 }
 
 // Two stacks of two: the bottom tiles are covered until the tops are gone.

@@ -225,6 +225,8 @@ class Board : public engine::Component, public SaveOwner {
   // Desktop builds: wheel steps zoom as a pinch would.
   void OnWheel(const engine::Gesture& gesture);
   void ClampBoardPosition(engine::Vec3 newPos);
+  // World units per screen pixel of the game camera.
+  static float UnitsPerPixel();
   // The player's input is not for the board now: hidden, the title waiting for its first
   // tap, the board finished, or a main panel over it.
   bool IgnoresGestures() const;

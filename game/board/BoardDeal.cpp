@@ -5,11 +5,11 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ObjectPool.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/rules/Dealer.h"
 #include "game/board/rules/DealingRandom.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {

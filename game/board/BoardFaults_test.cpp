@@ -129,6 +129,7 @@ TEST(BoardFaults, ForcedShuffleLandsFlyingPairsBeforeDroppingThem) {
   // A free pair beside two stacked tiles of one face: once the pair is gone only the stack is
   // left, which no deal can clear, so the forced re-deal runs while the pair still flies.
   QuorvinSave::SetBool("s.s.state", true);
+  f.host.catalogue.insert("test/stack");
   QuorvinSave::SetString("s.s.board", "test/stack");
   QuorvinSave::SetString("s.s.tiles", "0-4-0-1-2|0-4-20-1-2|0-4-10-2-2|1-4-10-2-2");
   QuorvinSave::SetString("s.s.undos", "");

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/BoxCollider.h"
@@ -13,7 +12,6 @@
 #include "game/board/Board.h"
 #include "game/board/BoardSpeech.h"
 #include "game/board/rules/PlayFormulas.h"
-#include "game/scene/App.h"
 
 namespace game {
 namespace {
@@ -92,7 +90,7 @@ void BoardKeyboard::Update(float) {
       sentence += part;
     }
     pending_.clear();
-    Narrate(sentence, true);
+    if (services().speech) Narrate(*services().speech, sentence, true);
   }
 }
 
@@ -179,12 +177,7 @@ void BoardKeyboard::PlaceRing() {
   ringInner_->SetActive(show);
   if (!show) return;
   // Screen pixels per board unit, so that the ring's lines keep their width at every zoom.
-  const engine::GameCamera& camera = App::Current()->gameCamera();
-  const float scale = b.node().WorldScale().x;
-  const float pixelsPerUnit =
-      camera.ViewSize().y > 0
-          ? scale * static_cast<float>(camera.PixelHeight()) / camera.ViewSize().y
-          : 1;
+  const float pixelsPerUnit = b.node().WorldScale().x / std::max(Board::UnitsPerPixel(), 1e-6f);
   engine::Vec2 centre{0, 0};
   engine::Vec2 size{2 * b.TheTileset.TileWidth, 2 * b.TheTileset.TileHeight};
   if (tile->TheBoxCollider) {
@@ -331,9 +324,8 @@ void BoardKeyboard::UndoKey() {
 void BoardKeyboard::RestartKey() {
   Board& b = *board_;
   if (b.BoardState != Board::BOARD_STATE::PLAYING || b.IgnoresGestures()) return;
-  App& app = *App::Current();
-  if (!app.commands().Invoke("SceneMain.ButtonRestartBoard")) {
-    b.RestartBoard();  // a board without the main scene asks nobody
+  if (!b.host || !b.host->AskRestartBoard()) {
+    b.RestartBoard();  // nobody to ask
     return;
   }
   Say(SpokenText("RESTART BOARD MESSAGE"));

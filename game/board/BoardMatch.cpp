@@ -10,9 +10,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
 #include "game/board/Board.h"
 #include "game/board/rules/PlayFormulas.h"
-#include "game/scene/App.h"
 
 namespace game {
 

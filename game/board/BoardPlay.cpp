@@ -7,11 +7,11 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/store/PrefsStore.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/rules/PlayFormulas.h"
 #include "game/persistence/QuorvinSaveManager.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 

@@ -2,10 +2,10 @@
 // decided (colours, the moves label, the no-more-matches panel, the hint).
 #include <string>
 
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/rules/Moves.h"
 #include "game/board/rules/TileLocks.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 

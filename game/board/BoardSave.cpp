@@ -2,11 +2,11 @@
 // with the board, rebuilt once per run when the first tile set is on screen.
 #include "engine/scene/Node.h"
 #include "engine/scene/ObjectPool.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/BoardSaveFormat.h"
 #include "game/persistence/QuorvinSave.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 
@@ -65,6 +65,12 @@ void Board::Load(QuorvinSave::SaveType saveType) {
   if (!QuorvinSave::GetBool("s.s.state", false, SaveType::Local, OverwriteWith::Highest)) return;
   const std::string file = QuorvinSave::GetString("s.s.board", "", SaveType::Local);
   if (file == TUTORIAL_BOARD) return;
+  // The name came from a file on disk: only a packaged board may come back as the board in
+  // play (its records, its restart and its layout all go by this name).
+  if (!Host().IsCatalogueBoard(file)) {
+    Globals::Log("Saved board not restored (no board of the catalogue is named so): " + file);
+    return;
+  }
   // The whole save is checked before the table changes: half a board is never built.
   const boardsave::RestorePlan plan = boardsave::PlanRestore(
       QuorvinSave::GetString("s.s.tiles", "", SaveType::Local),

@@ -40,8 +40,9 @@ std::vector<rules::Anchor> UndoCells(const Board& b) {
   return out;
 }
 
-void WriteSave(const std::string& tiles, const std::string& undos,
+void WriteSave(BoardFixture& f, const std::string& tiles, const std::string& undos,
                const std::string& file = "test/p") {
+  f.host.catalogue.insert(file);
   QuorvinSave::SetBool("s.s.state", true);
   QuorvinSave::SetString("s.s.board", file);
   QuorvinSave::SetString("s.s.tiles", tiles);
@@ -93,6 +94,7 @@ TEST(BoardSave, BoardInProgressRoundTrips) {
 
 TEST(BoardSave, PairFlyingBackIsSavedOnTheBoard) {
   BoardFixture f;
+  f.host.record = BoardRecord{"test/p", 1};
   ASSERT_TRUE(f.board->CreateBoard(f.AddLayout("p", rules::shapes::Pyramid(6)), false));
   f.Settle();
   Board& b = *f.board;
@@ -142,7 +144,7 @@ TEST(BoardSave, SavesThatCannotBePlayedAreRefusedWhole) {
     SCOPED_TRACE(c.why);
     BoardFixture f;
     testing::LogCollector log;
-    WriteSave(c.tiles, c.undos);
+    WriteSave(f, c.tiles, c.undos);
     f.board->Load(QuorvinSave::SaveType::Local);
     EXPECT_EQ(f.board->BoardState, Board::BOARD_STATE::NONE);
     EXPECT_TRUE(f.board->model.BoardList.empty());
@@ -155,7 +157,7 @@ TEST(BoardSave, RestoreMendsFacesAndStates) {
   BoardFixture f;
   // Face 50 does not exist in a set of 42: it folds as a tile-set switch folds it. A saved
   // selection comes back OPEN.
-  WriteSave("0-0-0-50-4|0-0-2-50-2|0-0-4-3-3|0-0-6-3-3", "0-0-4-0-0-6");
+  WriteSave(f, "0-0-0-50-4|0-0-2-50-2|0-0-4-3-3|0-0-6-3-3", "0-0-4-0-0-6");
   f.board->Load(QuorvinSave::SaveType::Local);
   Board& b = *f.board;
   ASSERT_EQ(b.BoardState, Board::BOARD_STATE::PLAYING);
@@ -171,11 +173,32 @@ TEST(BoardSave, RestoreMendsFacesAndStates) {
 
 TEST(BoardSave, TutorialAndOtherSaveTypesAreNotRestored) {
   BoardFixture tutorial;
-  WriteSave("0-0-0-1-2|0-0-2-1-2", "", Board::TUTORIAL_BOARD);
+  WriteSave(tutorial, "0-0-0-1-2|0-0-2-1-2", "", Board::TUTORIAL_BOARD);
   tutorial.board->Load(QuorvinSave::SaveType::Local);
   EXPECT_EQ(tutorial.board->BoardState, Board::BOARD_STATE::NONE);
   tutorial.board->Load(QuorvinSave::SaveType::Cloud);
   EXPECT_EQ(tutorial.board->BoardState, Board::BOARD_STATE::NONE);
+}
+
+// The saved name comes from a file on disk: only a board of the catalogue may come back.
+TEST(BoardSave, SavedBoardOutsideTheCatalogueIsDropped) {
+  for (const std::string file :
+       {"../../../etc/passwd", "standard/999", "", "/etc/passwd", "test/p/../p"}) {
+    SCOPED_TRACE(file);
+    BoardFixture f;
+    testing::LogCollector log;
+    WriteSave(f, "0-0-0-1-2|0-0-2-1-2", "");
+    QuorvinSave::SetString("s.s.board", file);
+    f.board->Load(QuorvinSave::SaveType::Local);
+    EXPECT_EQ(f.board->BoardState, Board::BOARD_STATE::NONE);
+    EXPECT_TRUE(f.board->model.BoardList.empty());
+    EXPECT_TRUE(log.Contains("Saved board not restored (no board of the catalogue"));
+  }
+  BoardFixture f;
+  WriteSave(f, "0-0-0-1-2|0-0-2-1-2", "");  // the same save under a name of the catalogue
+  f.board->Load(QuorvinSave::SaveType::Local);
+  EXPECT_EQ(f.board->BoardState, Board::BOARD_STATE::PLAYING);
+  EXPECT_EQ(f.board->BoardFile, "test/p");
 }
 
 TEST(BoardSave, FinishedBoardIsNotInProgress) {

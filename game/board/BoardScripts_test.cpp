@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "engine/json/Json.h"
+#include "game/app/RunOptions.h"
 #include "game/automation/CliCommands.h"
 #include "game/automation/Script.h"
-#include "game/scene/RunOptions.h"
 
 namespace game {
 namespace {

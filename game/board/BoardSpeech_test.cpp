@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/settings/TextManager.h"
 
 namespace game {

@@ -7,25 +7,27 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/board/rules/LayoutReader.h"
 #include "game/board/rules/Moves.h"
 #include "game/persistence/QuorvinSaveManager.h"
 #include "game/persistence/SaveTestSupport.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace game::testing {
 
 struct RecordingHost : BoardHost {
   std::optional<BoardRecord> record;
+  std::set<std::string> catalogue;  // the boards a saved board may come back as
   bool puzzleMenuShowing = false;
   bool gameMenuShowing = false;
   bool mainPanelShowing = false;
@@ -59,6 +61,7 @@ struct RecordingHost : BoardHost {
   }
   std::optional<BoardRecord> CurrentBoardData() const override { return record; }
   void SetCurrentBoardData(const BoardRecord& r) override { record = r; }
+  bool IsCatalogueBoard(const std::string& file) const override { return catalogue.count(file); }
   void SetMatchedTile(const std::vector<std::unique_ptr<UndoMatch>>&) override { ++matchedCalls; }
   void PlaySoundClip(const std::string& clip) override { sounds.push_back(clip); }
   void AnalyticsEvent(const std::string& name, const std::map<std::string, int32_t>& p) override {
@@ -99,11 +102,13 @@ class BoardFixture {
     b->host = &host;
     return b;
   }
-  // Writes a test layout to boards/test/<name>; returns its board file name.
+  // Writes a test layout to boards/test/<name> and adds it to the host's catalogue; returns
+  // its board file name.
   std::string AddLayout(const std::string& name, const std::string& text) {
     const std::filesystem::path path = std::filesystem::path(folder_) / "boards" / "test" / name;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+    host.catalogue.insert("test/" + name);
     return "test/" + name;
   }
   std::string AddLayout(const std::string& name, const rules::Layout& layout) {

@@ -13,12 +13,12 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/BoardArt.h"
 #include "game/board/rules/PlayFormulas.h"
 #include "game/persistence/QuorvinSaveManager.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {
@@ -154,10 +154,10 @@ bool Board::LoadBoard(const std::string& fileName, rules::Layout& layout) {
   auto text = services().resources->ReadText("boards/" + fileName);
   rules::LayoutRead read = rules::ReadLayout(text ? *text : std::string());
   if (!text) Globals::Log("Board layout not found: boards/" + fileName);
+  for (const rules::LayoutIssue& issue : read.issues) {
+    Globals::Log("Board layout " + fileName + ": " + rules::DescribeLayoutIssue(issue));
+  }
   if (!read.ok()) {
-    for (const rules::LayoutIssue& issue : read.issues) {
-      Globals::Log("Board layout " + fileName + ": " + rules::DescribeLayoutIssue(issue));
-    }
     Globals::Log("Board layout rejected, the table stays as it was: " + fileName);
     return false;
   }

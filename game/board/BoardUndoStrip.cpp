@@ -11,8 +11,8 @@
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
 #include "game/board/Board.h"
-#include "game/scene/App.h"
 
 namespace game {
 

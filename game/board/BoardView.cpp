@@ -11,9 +11,9 @@
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 
@@ -29,14 +29,13 @@ float PinchFactor() {
   return Globals::IsPcBuild() ? kPinchFactorDesktop : kPinchFactorTouch;
 }
 
-// World units per screen pixel of the game camera.
-float UnitsPerPixel() {
+}  // namespace
+
+float Board::UnitsPerPixel() {
   const engine::GameCamera& camera = App::Current()->gameCamera();
   const int pixels = camera.PixelHeight();
   return pixels > 0 ? camera.ViewSize().y / static_cast<float>(pixels) : 1.0f;
 }
-
-}  // namespace
 
 void Board::ListenForGestures() {
   gestureListener_ =

@@ -5,10 +5,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Node.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/BoardArt.h"
 #include "game/board/rules/PlayFormulas.h"
-#include "game/scene/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {

@@ -10,8 +10,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "game/app/TweenSequence.h"
 #include "game/board/rules/BoardModel.h"
-#include "game/ui/TweenSequence.h"
 
 namespace engine {
 class BoxCollider;

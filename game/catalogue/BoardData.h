@@ -12,9 +12,9 @@
 #include <string>
 #include <utility>
 
+#include "game/app/GlobalsRef.h"
 #include "game/catalogue/BoardRecordCodec.h"
 #include "game/persistence/QuorvinSave.h"
-#include "game/scene/GlobalsRef.h"
 
 namespace game {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/catalogue/CatalogueHost.h"
 #include "game/goals/GoalManager.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {

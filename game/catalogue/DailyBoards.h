@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/WallClock.h"
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 
 namespace game::daily {
 

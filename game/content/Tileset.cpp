@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 
 namespace game {
 namespace {

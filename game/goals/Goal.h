@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/app/GlobalsRef.h"
 #include "game/persistence/QuorvinSave.h"
-#include "game/scene/GlobalsRef.h"
 
 namespace game {
 

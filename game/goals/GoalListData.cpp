@@ -1,9 +1,9 @@
 #include "game/goals/GoalListData.h"
 
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/goals/Goal.h"
 #include "game/goals/GoalManager.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/TextManager.h"
 
 namespace game::goals {

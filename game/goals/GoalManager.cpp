@@ -4,12 +4,12 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/catalogue/BoardData.h"
 #include "game/goals/DailyReminder.h"
 #include "game/goals/GoalHost.h"
 #include "game/goals/GoalTable.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {

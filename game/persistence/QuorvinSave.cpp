@@ -1,9 +1,9 @@
 #include "game/persistence/QuorvinSave.h"
 
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/persistence/QuorvinSaveManager.h"
 #include "game/persistence/SaveRules.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 namespace {

@@ -1,15 +1,16 @@
 #include "game/persistence/QuorvinSaveManager.h"
 
 #include <filesystem>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 #include "engine/store/AtomicFile.h"
+#include "game/app/App.h"
 #include "game/persistence/Utf16.h"
 #include "game/persistence/qEncryption.h"
-#include "game/scene/App.h"
 
 namespace game {
 namespace {
@@ -148,26 +149,52 @@ bool QuorvinSaveManager::ParseJsonList(std::string_view theString, SaveType save
   return true;
 }
 
+bool QuorvinSaveManager::ParseSlotText(const std::string& text, SaveType saveType,
+                                       ParseCounts& counts, const char** why) {
+  std::optional<std::string> plain = qEncryption::Decrypt(text, ENCRYPT_KEY);
+  const bool readable = plain && ParseJson(*plain, saveType, &counts);
+  *why = !plain      ? "is not a save text (Base64 of UTF-8)"
+         : !readable ? "does not hold a JSON object or list"
+                     : "holds list entries that are not key-value pairs";
+  return readable && counts.dropped == 0;
+}
+
 QuorvinSaveManager::LoadResult QuorvinSaveManager::LoadItems(SaveType saveType) {
   LoadResult result;
   const std::string slot = SlotName(saveType);
   const std::string text = store_.Get(slot).value_or(std::string());
   if (text.empty()) return result;
 
-  std::optional<std::string> plain = qEncryption::Decrypt(text, ENCRYPT_KEY);
+  // Kept so that a damaged slot's partial entries can give way to the backup's.
+  const SaveItemMap before = Map(saveType);
   ParseCounts counts;
-  const bool readable = plain && ParseJson(*plain, saveType, &counts);
+  const char* why = "";
+  const bool clean = ParseSlotText(text, saveType, counts, &why);
   result.added = counts.added;
   result.dropped = counts.dropped;
-  if (readable && counts.dropped == 0) {
+  if (clean) {
     result.status = LoadResult::Status::Loaded;
     return result;
   }
   result.status = LoadResult::Status::Damaged;
-  const char* why = !plain      ? "is not a save text (Base64 of UTF-8)"
-                    : !readable ? "does not hold a JSON object or list"
-                                : "holds list entries that are not key-value pairs";
   result.keptAsideAt = KeepAside(slot, text);
+
+  const std::optional<std::string> backup = store_.ValueFromBackup(slot);
+  if (backup && !backup->empty() && *backup != text) {
+    SaveItemMap damaged = std::exchange(Map(saveType), before);
+    ParseCounts fromBackup;
+    const char* backupWhy = "";
+    if (ParseSlotText(*backup, saveType, fromBackup, &backupWhy)) {
+      result.status = LoadResult::Status::FromBackup;
+      result.added = fromBackup.added;
+      engine::Log::Error(
+          "Save slot '{}' {}; the slot text is kept at {}; loaded {} entries from the "
+          "backup of the preferences instead",
+          slot, why, result.keptAsideAt, fromBackup.added);
+      return result;
+    }
+    Map(saveType) = std::move(damaged);  // the backup is no better
+  }
   engine::Log::Error(
       "Save slot '{}' {}: loaded {} entries, skipped {}; the slot text is kept "
       "at {}",

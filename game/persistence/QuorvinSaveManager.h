@@ -3,10 +3,12 @@
 // slots in the local preferences and the save text, and one save or load of the whole game.
 //
 // A slot that cannot be read (not Base64, not UTF-8, not JSON of either form, or with entries
-// that are not key-value pairs) is never fatal and never silently lost: the load keeps what it
-// can read, the slot text is copied aside to a dated file in the data folder before the next
-// save can replace it, and the log says so. The owners of the game's state are registered in
-// their fixed order (SaveOwner.h) and are not owned: each clears its step before it goes.
+// that are not key-value pairs) is never fatal and never silently lost: the slot text is
+// copied aside to a dated file in the data folder before the next save can replace it, the
+// load takes the slot of the preferences' backup instead when that one reads clean (and
+// otherwise keeps what it can read of the damaged one), and the log says so. The owners of the
+// game's state are registered in their fixed order (SaveOwner.h) and are not owned: each clears its
+// step before it goes.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "game/persistence/QuorvinSave.h"
 #include "game/persistence/SaveItemMap.h"
 #include "game/persistence/SaveOwner.h"
+#include "protocol/Shared.h"
 
 namespace engine {
 class WallClock;
@@ -33,14 +36,15 @@ class QuorvinSaveManager {
   // Subtracting 0x800 keeps every character of a save text out of the surrogate range except
   // the private-use block U+E000..U+E7FF (which still round-trips exactly), and moves the
   // halves of a surrogate pair to ordinary characters.
-  static constexpr uint16_t ENCRYPT_KEY = 0xF800;
+  static constexpr uint16_t ENCRYPT_KEY = protocol::shared::kSaveKey;
 
   // What one LoadItems found.
   struct LoadResult {
-    enum class Status { Empty, Loaded, Damaged };
+    // FromBackup: the slot was damaged and the backup's slot was loaded in its place.
+    enum class Status { Empty, Loaded, Damaged, FromBackup };
     Status status = Status::Empty;
-    size_t added = 0;         // entries added or replaced
-    size_t dropped = 0;       // list elements that were not a key-value pair
+    size_t added = 0;         // entries added or replaced (from the backup, if it was used)
+    size_t dropped = 0;       // list elements of the slot that were not a key-value pair
     std::string keptAsideAt;  // where the damaged slot text was copied, or empty
   };
 
@@ -92,6 +96,9 @@ class QuorvinSaveManager {
   void SetAccountsClient(AccountsSaveSink* client) { accounts_ = client; }
 
  private:
+  // Parses a slot text into the map of `saveType`; false when it is not clean.
+  bool ParseSlotText(const std::string& text, SaveType saveType, ParseCounts& counts,
+                     const char** why);
   std::string KeepAside(const std::string& slot, const std::string& text);
   std::string DatedName(const std::string& slot) const;
 

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <unistd.h>
 
+#include "engine/store/FileStore.h"
 #include "game/persistence/SaveStartup.h"
 #include "game/persistence/SaveTestSupport.h"
 #include "game/persistence/qEncryption.h"
@@ -156,6 +158,63 @@ TEST(QuorvinSaveManager, DamagedSlotLoadsWhatItCanAndIsKeptAside) {
     // A second damaged load in the same second gets a name of its own.
     t.store().Set("save", c.slotText);
     EXPECT_EQ(t.manager->LoadItems(ST::Local).keptAsideAt, aside.string() + "-2") << c.name;
+  }
+}
+
+// One changed character in the stored save text must not cost the player's progress: the
+// slot of the preferences' backup (the file before the last write) loads in its place.
+TEST(QuorvinSaveManager, DamagedSlotLoadsTheSlotOfTheBackup) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  } cases[] = {
+      {"a character that is not Base64", [](std::string& t) { t[t.size() / 2] = '%'; }},
+      {"cut short", [](std::string& t) { t.resize(t.size() / 2 / 4 * 4); }},
+      {"first character changed", [](std::string& t) { t[0] = t[0] == 'A' ? 'B' : 'A'; }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    const fs::path prefs = dir.path() / "prefs.json";
+    std::string firstSave;
+    {
+      engine::FileStore store(folder);
+      QuorvinSaveManager m(store, folder);
+      m.AddSavegameItem("s.b.standard/001", Json(3), ST::Local);
+      m.SaveItems(false);
+      store.Flush();
+      firstSave = *store.Get("save");
+      m.AddSavegameItem("s.b.standard/002", Json(2), ST::Local);
+      m.SaveItems(false);
+      store.Flush();
+    }
+    engine::PrefsFileRead onDisk = engine::ReadPrefsFile(prefs.string());
+    std::string damaged = onDisk.values["save"];
+    c.damage(damaged);
+    Json file = Json::MakeObject();
+    file.Set("save", damaged);
+    std::ofstream(prefs, std::ios::binary) << file.Dump();
+    {
+      testing::LogCollector log;
+      engine::FileStore store(folder);
+      QuorvinSaveManager m(store, folder);
+      const auto result = m.LoadItems(ST::Local);
+      EXPECT_EQ(result.status, Status::FromBackup) << c.name;
+      EXPECT_EQ(m.ListSaveItems.size(), 1u) << c.name;
+      EXPECT_EQ(m.ListSaveItems.Find("s.b.standard/002"), nullptr) << c.name;
+      EXPECT_TRUE(m.ListSaveItems.Find("s.b.standard/001") &&
+                  *m.ListSaveItems.Find("s.b.standard/001") == Json(3))
+          << c.name;
+      EXPECT_EQ(ReadFile(result.keptAsideAt), damaged) << c.name;
+      EXPECT_TRUE(log.Contains("from the backup")) << c.name;
+      m.SaveItems(false);
+      store.Flush();
+    }
+    // The file with the damaged slot never became the backup, and the next start reads clean.
+    EXPECT_EQ(engine::ReadPrefsFile(prefs.string() + ".bak").values["save"], firstSave) << c.name;
+    engine::FileStore store(folder);
+    EXPECT_EQ(QuorvinSaveManager(store, folder).LoadItems(ST::Local).status, Status::Loaded)
+        << c.name;
   }
 }
 

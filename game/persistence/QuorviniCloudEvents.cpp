@@ -1,6 +1,6 @@
 #include "game/persistence/QuorviniCloudEvents.h"
 
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {

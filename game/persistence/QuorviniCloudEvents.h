@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/QuorvinComponent.h"
+#include "game/app/QuorvinComponent.h"
 
 namespace game {
 

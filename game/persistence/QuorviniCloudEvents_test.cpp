@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {

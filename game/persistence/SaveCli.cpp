@@ -13,7 +13,7 @@ namespace game {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: save decode [--data-dir DIR] [--slot save|c.save|k.save]\n"
+    "usage: save decode [--data-dir DIR] [--slot save|c.save|k.save] [--backup]\n"
     "       save encode < json\n";
 
 bool IsSlot(const std::string& s) {
@@ -34,24 +34,41 @@ std::string Trim(const std::string& s) {
 int Decode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string dir = ".";
   std::string slot = QuorvinSaveManager::SAVE_KEY;
+  bool backup = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const bool hasValue = i + 1 < args.size();
     if (args[i] == "--data-dir" && hasValue) {
       dir = args[++i];
     } else if (args[i] == "--slot" && hasValue && IsSlot(args[i + 1])) {
       slot = args[++i];
+    } else if (args[i] == "--backup") {
+      backup = true;
     } else {
       err << kUsage;
       return 2;
     }
   }
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::path(dir) / "prefs.json", ec)) {
-    err << "no preferences in " << dir << "\n";
-    return 1;
+  // Read only: a damaged file is reported, never moved aside or rewritten.
+  const std::string path =
+      (std::filesystem::path(dir) / (backup ? "prefs.json.bak" : "prefs.json")).string();
+  engine::PrefsFileRead read = engine::ReadPrefsFile(path);
+  using Status = engine::PrefsFileRead::Status;
+  switch (read.status) {
+    case Status::Missing:
+      err << "no preferences in " << dir << (backup ? " (no backup)" : "") << "\n";
+      return 1;
+    case Status::Unreadable:
+      err << read.error << "\n";
+      return 4;
+    case Status::Damaged:
+      err << path << " is not a preferences file: " << read.error << "\n";
+      return 4;
+    case Status::Read:
+      break;
   }
-  engine::FileStore store(dir);
-  return SaveDecode(store, slot, out, err);
+  auto store = engine::MakeMemoryStore();
+  for (auto& [key, value] : read.values) store->Set(key, std::move(value));
+  return SaveDecode(*store, slot, out, err);
 }
 
 }  // namespace
@@ -66,6 +83,13 @@ int SaveDecode(const engine::PrefsStore& store, const std::string& slot, std::os
   std::optional<std::string> json = qEncryption::Decrypt(text, QuorvinSaveManager::ENCRYPT_KEY);
   if (!json) {
     err << "slot '" << slot << "' does not decode (not Base64 of UTF-8)\n";
+    return 3;
+  }
+  // Printed only whole: a text cut short would pass for a save that lacks entries.
+  const engine::Json::ParseResult parsed = engine::Json::Parse(*json);
+  if (!parsed || !(parsed.value->IsObject() || parsed.value->IsArray())) {
+    err << "slot '" << slot << "' does not hold a whole JSON object or list"
+        << (parsed ? "" : ": " + parsed.error) << "\n";
     return 3;
   }
   out << *json << '\n';

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 
 namespace game::save_rules {
 namespace {

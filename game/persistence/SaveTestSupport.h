@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/persistence/QuorvinSaveManager.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace game::testing {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/scene/Node.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 
 namespace game {
 

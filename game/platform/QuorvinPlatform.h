@@ -8,7 +8,7 @@
 // built for, so the reminders are always the desktop schedule.
 #include <functional>
 
-#include "game/platform/PlatformType.h"
+#include "game/app/PlatformType.h"
 #include "game/platform/QvGameSocial.h"
 #include "game/platform/QvLibrary.h"
 #include "game/platform/QvNativeLib.h"

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/platform/QuorvinPlatform.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {

@@ -7,9 +7,9 @@
 #include <fmt/format.h>
 
 #include "engine/core/WallClock.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/platform/QuorvinPlatform.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "game/app/Globals.h"
 #include "game/platform/QvLibrary.h"
-#include "game/scene/Globals.h"
 #include "game/settings/Options.h"
 
 namespace game {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "game/app/App.h"
 #include "game/platform/QvLibrary.h"
-#include "game/scene/App.h"
 #include "game/settings/Options.h"
 
 namespace game {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/platform/QuorvinPlatform.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 namespace {

@@ -1,11 +1,13 @@
 #include "game/platform/QvNativeLib.h"
 
+#include <sys/random.h>
+
 #include <exception>
 
 #include "engine/core/Random.h"
 #include "engine/store/PrefsStore.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 
 namespace game {
 namespace {
@@ -42,11 +44,22 @@ bool QvNativeLib::IsCustomAdId(std::string_view id) {
   return true;
 }
 
-std::string QvNativeLib::CreateCustomAdId(engine::PrefsStore& store, engine::Random& random) {
+std::string QvNativeLib::CreateCustomAdId(engine::PrefsStore& store, engine::Random&) {
   if (auto stored = store.Get(kCustomAdIdKey); stored && IsCustomAdId(*stored)) return *stored;
+  // The id proves this device to the accounts server, so it comes from the operating
+  // system's generator (128 bits), never from the game's seeded random source.
   static constexpr char kHex[] = "0123456789ABCDEF";
+  unsigned char bytes[kCustomAdIdLength / 2];
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0) got += static_cast<size_t>(n);
+  }
   std::string id;
-  for (size_t i = 0; i < kCustomAdIdLength; ++i) id += kHex[random.Range(0, 15)];
+  for (unsigned char b : bytes) {
+    id += kHex[b >> 4];
+    id += kHex[b & 15];
+  }
   store.Set(kCustomAdIdKey, id);
   // The id names this installation from now on; it must survive a crash right after.
   store.Flush();

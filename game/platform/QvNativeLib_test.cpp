@@ -10,7 +10,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/store/PrefsStore.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 namespace {

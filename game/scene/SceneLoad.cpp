@@ -6,8 +6,8 @@
 #include "engine/render/TextLabel.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/scene/SharedObjects.h"
 
 namespace game {

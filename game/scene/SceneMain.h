@@ -291,6 +291,7 @@ class SceneMain : public engine::Component,
   void ShowPuzzleMenuButton(bool show) override;
   bool IsMenuButton(const engine::Node& node) const override;
   void OpenOptionsScreen() override;
+  bool AskRestartBoard() override;
   bool HasRunLateStartStartup() const override { return hasRunLateStartStartup; }
   void ShowPopupMessage(const std::string& textId, const std::string& icon) override;
   void ShowMessageBoxYesNo(const std::string& textId, const std::string& yesId,
@@ -302,6 +303,7 @@ class SceneMain : public engine::Component,
   std::optional<BoardRecord> CurrentBoardData() const override;
   void SetCurrentBoardData(const BoardRecord& record) override;
   void SetCurrentBoard(const std::string& boardFile) override;
+  bool IsCatalogueBoard(const std::string& boardFile) const override;
   std::string TilesetOption() const override;
   void SetMatchedTile(const std::vector<std::unique_ptr<UndoMatch>>& undoList) override;
   void SetCompletedBoard(const BoardRecord& record) override;

@@ -5,9 +5,9 @@
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
+#include "game/app/Globals.h"
 #include "game/audio/SoundCore.h"
 #include "game/board/Board.h"
-#include "game/scene/Globals.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
@@ -113,6 +113,11 @@ void SceneMain::ShowPuzzleMenuButton(bool show) {
 
 bool SceneMain::IsMenuButton(const engine::Node& node) const {
   return &node == GoButtonMenu || &node == GoButtonPuzzleMenu;
+}
+
+bool SceneMain::AskRestartBoard() {
+  ButtonRestartBoard();
+  return TheMessageBoxBehaviour && TheMessageBoxBehaviour->IsActive;
 }
 
 void SceneMain::OpenOptionsScreen() {

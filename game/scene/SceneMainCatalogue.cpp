@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/catalogue/CatalogueHost.h"
@@ -21,7 +22,6 @@
 #include "game/goals/GoalManager.h"
 #include "game/goals/screens/GoalList.h"
 #include "game/platform/QvLibrary.h"
-#include "game/scene/Globals.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
 #include "game/tutorial/HelpBehaviour.h"
@@ -183,6 +183,12 @@ void SceneMain::SetCurrentBoard(const std::string& boardFile) {
     return;
   }
   TheBoardGroups->boardList.SetCurrentBoard(boardFile);
+}
+
+bool SceneMain::IsCatalogueBoard(const std::string& boardFile) const {
+  if (!TheBoardGroups) return false;
+  return TheBoardGroups->FindBoardData(boardFile) >= 0 ||
+         TheBoardGroups->FindDailyBoardData(boardFile) != nullptr;
 }
 
 std::string SceneMain::TilesetOption() const {

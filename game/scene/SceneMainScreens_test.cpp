@@ -8,8 +8,8 @@
 
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
-#include "game/scene/Globals.h"
 #include "game/scene/SceneMainTestSupport.h"
 #include "game/settings/Options.h"
 #include "game/ui/panels/GameMenuBehaviour.h"

@@ -12,7 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 #include "game/scene/SceneMain.h"
 
 namespace game::testing {

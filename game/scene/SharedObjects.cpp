@@ -2,9 +2,10 @@
 
 #include <memory>
 
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/goals/GoalManager.h"
 #include "game/platform/QuorvinPlatform.h"
-#include "game/scene/Globals.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextLanguage.h"
@@ -18,7 +19,10 @@ void CreateSharedObjects(Globals& g) {
   g.textManager->Refresh();
   ReplacePcBuildText();
   if (!g.options) g.options = std::make_shared<Options>();
-  if (!g.onlineOptions) g.onlineOptions = std::make_shared<OnlineOptions>();
+  if (!g.onlineOptions) {
+    g.onlineOptions = std::make_shared<OnlineOptions>();
+    if (const App* app = App::Current()) g.onlineOptions->UseServer(app->options().serverBase);
+  }
   if (!g.goalManager) g.goalManager = std::make_shared<GoalManager>();
   QuorvinPlatform::CreateIfMissing(g);
 }

@@ -1,11 +1,15 @@
 #include "game/settings/OnlineOptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "engine/device/Device.h"
+#include "engine/device/ServerProbe.h"
+#include "game/app/Globals.h"
 #include "game/persistence/QuorvinSave.h"
 #include "game/persistence/Utf16.h"
-#include "game/scene/Globals.h"
 
 namespace game {
 namespace {
@@ -55,6 +59,10 @@ void ForEachOption(OnlineOptions& o, F&& f) {
   f("qvraccenabled", o.qvraccenabled);
 }
 
+bool IsServerAddressKey(std::string_view key) {
+  return key == "assetbundleurl" || key == "feedurl" || key == "qvraccaddress";
+}
+
 std::string SaveKey(const char* name) {
   return std::string("s.oo.") + name;
 }
@@ -70,6 +78,19 @@ void OnlineOptions::ProcessText(std::string_view text) {
   Save();
 }
 
+void OnlineOptions::UseServer(std::string base) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  serverBase_ = std::move(base);
+  ApplyServerBase();
+}
+
+void OnlineOptions::ApplyServerBase() {
+  if (serverBase_.empty()) return;
+  assetbundleurl = serverBase_ + "/app/assets/tessaroon/";
+  feedurl = serverBase_ + "/app/feed/";
+  qvraccaddress = serverBase_ + "/api/Accounts";
+}
+
 void OnlineOptions::ParseText(std::string_view text) {
   // Bytes that are not UTF-8 become U+FFFD here, as the save would store them, so that the
   // values in memory are the ones the next run reads back.
@@ -83,6 +104,20 @@ void OnlineOptions::ParseText(std::string_view text) {
     if (parts.size() < 2) continue;
     RetrieveValue(std::string(Trim(parts[0])), std::string(Trim(parts[1])));
   }
+  ApplyServerBase();
+}
+
+std::optional<std::string> OnlineOptions::AsServerAddress(std::string_view value) {
+  std::string url(value);
+  constexpr std::string_view kPlain = "http://";
+  const bool plain = url.size() >= kPlain.size() &&
+                     std::equal(kPlain.begin(), kPlain.end(), url.begin(), [](char a, char b) {
+                       return a == std::tolower(static_cast<unsigned char>(b));
+                     });
+  if (plain) url = "https://" + url.substr(kPlain.size());
+  url = Globals::GetHttpsUrl(url);
+  if (!engine::IsOpenableUrl(url) || !engine::ParseServerAddress(url)) return std::nullopt;
+  return url;
 }
 
 bool OnlineOptions::RetrieveValue(const std::string& key, const std::string& value) {
@@ -91,7 +126,12 @@ bool OnlineOptions::RetrieveValue(const std::string& key, const std::string& val
     if (matched || key != name) return;
     matched = true;
     if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
-      field = value;
+      if (IsServerAddressKey(key)) {
+        // An address that is not a web address with a host keeps the one before it.
+        if (std::optional<std::string> url = AsServerAddress(value)) field = std::move(*url);
+      } else {
+        field = value;
+      }
     } else {
       field = TryParseInt(value);
     }
@@ -119,6 +159,7 @@ void OnlineOptions::Load() {
           Q::GetInt(SaveKey(name), field, Q::SaveType::Local, Q::OverwriteWith::CurrentSavetype);
     }
   });
+  ApplyServerBase();
 }
 
 }  // namespace game

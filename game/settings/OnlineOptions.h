@@ -7,6 +7,7 @@
 // test (and each App) starts from the initial values. The options text is outside input: a
 // pair that does not parse is skipped and a bad number reads as 0, never an error.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,16 +55,29 @@ class OnlineOptions : public SaveOwner {
   void ProcessText(std::string_view text);
   // "key = value; key = value; ..." with line breaks ignored; see RetrieveValue.
   void ParseText(std::string_view text);
-  // Sets the option whose feed key is exactly `key`: texts as given, numbers by TryParseInt.
+  // Sets the option whose feed key is exactly `key`: texts as given (the three server
+  // addresses through AsServerAddress), numbers by TryParseInt.
   // Returns false for a key that names no option.
   bool RetrieveValue(const std::string& key, const std::string& value);
+  // A server address from the feed as stored: an http or https address with a host, its
+  // scheme (and every "http://" in it) made https; none for anything else.
+  static std::optional<std::string> AsServerAddress(std::string_view value);
   // The decimal 32-bit integer `str` spells (blanks around it allowed), or 0.
   static int32_t TryParseInt(std::string_view str);
+
+  // A server given at run time (--server): the content, feed and accounts addresses are made
+  // from it and win over any that a feed sent or a save holds. Empty: the built-in ones.
+  void UseServer(std::string base);
+  const std::string& serverBase() const { return serverBase_; }
 
   void Save() override;
   // Always from the local save, with the current values as defaults.
   void Load();
   void Load(QuorvinSave::SaveType /*saveType*/) override { Load(); }
+
+ private:
+  void ApplyServerBase();
+  std::string serverBase_;
 };
 
 }  // namespace game

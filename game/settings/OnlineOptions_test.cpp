@@ -15,7 +15,7 @@ TEST(OnlineOptions, ParseTextWorstCases) {
       "qvraccen\r\nabled=0;code= spaced value ;showad1 = -4\n");
   EXPECT_EQ(o.showrating, 2);
   EXPECT_EQ(o.updatecheck, 0);
-  EXPECT_EQ(o.feedurl, "http://a");
+  EXPECT_EQ(o.feedurl, "https://a");  // stored as https
   EXPECT_EQ(o.showad3, 0);            // empty number
   EXPECT_EQ(o.numgamesadnewgame, 0);  // beyond 32 bits
   EXPECT_EQ(o.qvraccenabled, 0);      // line breaks are removed before splitting
@@ -27,6 +27,28 @@ TEST(OnlineOptions, ParseTextWorstCases) {
   fresh.ParseText(";;;===;;");
   EXPECT_EQ(fresh.showrating, 0);
   EXPECT_EQ(fresh.feedurl, OnlineOptions::DEFAULT_FEED_URL);
+}
+
+TEST(OnlineOptions, ServerAddressesAreWebAddressesWithAHostStoredAsHttps) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://cdn.test/app/", "https://cdn.test/app/"},
+      {"HTTP://cdn.test/a?next=http://x/", "https://cdn.test/a?next=https://x/"},
+      {"https://127.0.0.1:8443/app/feed/", "https://127.0.0.1:8443/app/feed/"},
+      {"ftp://cdn.test/", nullptr},
+      {"/etc/passwd", nullptr},
+      {"file:///tmp/", nullptr},
+      {"https://", nullptr},
+      {"https:///nohost", nullptr},
+      {"https://a b/", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& [value, want] : cases) {
+    OnlineOptions o;
+    EXPECT_TRUE(o.RetrieveValue("assetbundleurl", value));
+    o.RetrieveValue("qvraccaddress", value);
+    EXPECT_EQ(o.assetbundleurl, want ? want : OnlineOptions::DEFAULT_ASSETBUNDLE_URL) << value;
+    EXPECT_EQ(o.qvraccaddress, want ? want : OnlineOptions::DEFAULT_QVRACC_ADDRESS) << value;
+  }
 }
 
 TEST(OnlineOptions, RetrieveValueMatchesExactKeysOnly) {
@@ -54,6 +76,20 @@ TEST(OnlineOptions, ProcessTextSavesAndLoadReadsTheLocalSaveOnly) {
   EXPECT_EQ(loaded.showrating, 2);
   EXPECT_EQ(loaded.qvraccaddress, "https://x/api");
   EXPECT_EQ(loaded.numsecsadnewgame, 360);
+}
+
+TEST(OnlineOptions, AServerGivenAtRunTimeWinsOverFeedAndSave) {
+  testing::SaveTestApp t;
+  OnlineOptions fed;
+  fed.ProcessText("feedurl=https://elsewhere/app/feed/;qvraccaddress=https://elsewhere/api");
+  OnlineOptions o;
+  o.UseServer("https://localhost:8443/");
+  EXPECT_EQ(o.feedurl, "https://localhost:8443/app/feed/");
+  o.Load();
+  EXPECT_EQ(o.qvraccaddress, "https://localhost:8443/api/Accounts");
+  o.ParseText("assetbundleurl=https://elsewhere/;showrating=1");
+  EXPECT_EQ(o.assetbundleurl, "https://localhost:8443/app/assets/tessaroon/");
+  EXPECT_EQ(o.showrating, 1);
 }
 
 }  // namespace

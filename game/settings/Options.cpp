@@ -4,7 +4,7 @@
 #include <limits>
 #include <numeric>
 
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 
 namespace game {
 namespace {

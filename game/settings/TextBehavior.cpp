@@ -2,8 +2,8 @@
 
 #include "engine/render/TextLabel.h"
 #include "engine/scene/Node.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/settings/TextManager.h"
 
 namespace game {

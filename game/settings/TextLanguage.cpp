@@ -5,8 +5,8 @@
 
 #include "engine/device/Device.h"
 #include "engine/runtime/Services.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextBehavior.h"
 #include "game/settings/TextCase.h"

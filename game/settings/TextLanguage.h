@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 
 namespace game {
 

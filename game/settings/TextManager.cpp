@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/res/Resources.h"
 #include "engine/runtime/Services.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/settings/TextLanguage.h"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 #include "game/settings/TextCase.h"
 #include "game/settings/TextTable.h"
 

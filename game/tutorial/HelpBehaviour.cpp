@@ -9,7 +9,7 @@
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 #include "game/settings/TextBehavior.h"
 #include "game/tutorial/HelpSections.h"
 #include "game/ui/panels/ButtonBehaviour.h"

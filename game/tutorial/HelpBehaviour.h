@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/tutorial/TutorialHost.h"
-#include "game/ui/QuorvinComponent.h"
 
 namespace engine {
 class Node;

@@ -17,9 +17,9 @@
 #include <cstdint>
 
 #include "engine/core/Math.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/tutorial/TutorialHost.h"
 #include "game/tutorial/TutorialOverlay.h"
-#include "game/ui/QuorvinComponent.h"
 
 namespace engine {
 class Node;

@@ -9,8 +9,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
 #include "engine/scene/BoxCollider.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/ui/GuiAnchoriPhoneX.h"
 
 namespace game {

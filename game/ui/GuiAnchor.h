@@ -16,8 +16,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/time/Routine.h"
-#include "game/scene/GlobalsRef.h"
-#include "game/ui/QuorvinComponent.h"
+#include "game/app/GlobalsRef.h"
+#include "game/app/QuorvinComponent.h"
 
 namespace engine {
 class BoxCollider;

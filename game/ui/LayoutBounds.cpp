@@ -6,7 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
 #include "engine/scene/BoxCollider.h"
-#include "game/scene/Globals.h"
+#include "game/app/Globals.h"
 
 namespace game {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/scene/BoxCollider.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 namespace {

@@ -22,9 +22,9 @@
 #include <utility>
 
 #include "engine/scene/Node.h"
+#include "game/app/QuorvinComponent.h"
+#include "game/app/TweenSequence.h"
 #include "game/ui/MessageBoxBehaviourTextField.h"
-#include "game/ui/QuorvinComponent.h"
-#include "game/ui/TweenSequence.h"
 
 namespace engine {
 class SlicedSprite;

@@ -25,6 +25,8 @@ constexpr float kBodySize = 22;
 constexpr float kLabelSize = 20;
 constexpr float kBackdropSize = 64;  // resized to the screen at every show
 constexpr engine::Color kPanelTint{0.07f, 0.07f, 0.08f, 0.85f};
+// The secondary buttons are the atlas' white art: their labels take the panel's near-black.
+constexpr engine::Color kLabelOnLight{0.07f, 0.07f, 0.08f, 1};
 
 struct Builder {
   std::shared_ptr<const engine::SpriteCollection> atlas;
@@ -88,6 +90,7 @@ MessageBoxBehaviour* BuildMessageBox(Node& parent,
                                   kButtonSize, &box->TextButtonConfirm);
   box->GoButtonCancel = b.Button(*window, "ButtonCancel", "button", {120, kButtonY, 0}, kButtonSize,
                                  &box->TextButtonCancel);
+  box->TextButtonCancel->node().color = kLabelOnLight;
 
   Node* rate = b.Child(*window, "RateGroup", {0, 0, 0});
   box->GoRateGroup = rate;
@@ -100,9 +103,11 @@ MessageBoxBehaviour* BuildMessageBox(Node& parent,
   box->GoRateNo =
       b.Button(*rate, "ButtonRateNo", "button", {0, kButtonY, 0}, kRateButtonSize, &unused);
   unused->SetText("No");
+  unused->node().color = kLabelOnLight;
   box->GoRateMaybe =
       b.Button(*rate, "ButtonRateMaybe", "button", {168, kButtonY, 0}, kRateButtonSize, &unused);
   unused->SetText("Later");
+  unused->node().color = kLabelOnLight;
 
   Node* field = b.Child(*window, "TextField", {0, -16, 0});
   box->GoTextField = field;

@@ -9,8 +9,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteCollection.h"
 #include "engine/render/TextLabel.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 
 namespace game {
 namespace {

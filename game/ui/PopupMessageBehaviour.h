@@ -21,8 +21,8 @@
 #include <string>
 
 #include "engine/scene/Node.h"
-#include "game/ui/QuorvinComponent.h"
-#include "game/ui/TweenSequence.h"
+#include "game/app/QuorvinComponent.h"
+#include "game/app/TweenSequence.h"
 
 namespace engine {
 class Sprite;

@@ -6,7 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
 #include "engine/scene/Scene.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 #include "game/ui/GuiAnchor.h"
 #include "game/ui/PopupMessageBehaviour.h"
 

@@ -7,7 +7,7 @@
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Scene.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 #include "game/ui/GuiAnchor.h"
 #include "game/ui/ScreenPositions.h"
 

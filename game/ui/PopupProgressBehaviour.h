@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/tween/Tweens.h"
-#include "game/ui/QuorvinComponent.h"
+#include "game/app/QuorvinComponent.h"
 
 namespace engine {
 class SlicedSprite;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Renderer.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 namespace {

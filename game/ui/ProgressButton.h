@@ -9,7 +9,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/time/Routine.h"
-#include "game/ui/QuorvinComponent.h"
+#include "game/app/QuorvinComponent.h"
 
 namespace game {
 

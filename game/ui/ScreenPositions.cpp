@@ -1,7 +1,7 @@
 #include "game/ui/ScreenPositions.h"
 
 #include "engine/render/Camera.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 namespace {

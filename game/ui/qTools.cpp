@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 

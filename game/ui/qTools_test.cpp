@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "game/scene/App.h"
+#include "game/app/App.h"
 #include "game/ui/ExtensionTransform.h"
 
 namespace game {

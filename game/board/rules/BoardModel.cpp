@@ -19,11 +19,6 @@ void TileData::ResetForShuffle() {
   State = TILE_STATE::NONE;
 }
 
-int32_t BoardModel::TileAt(int32_t layer, int32_t row, int32_t column) const {
-  if (!IsInGrid(layer, row, column)) return NO_TILE;
-  return BoardTiles[static_cast<size_t>(CellIndex(layer, row, column))];
-}
-
 void BoardModel::PlaceTile(int32_t index, int32_t layer, int32_t row, int32_t column) {
   TileData& t = tile(index);
   if (IsInGrid(t.Layer, t.Row, t.Column)) {

@@ -66,8 +66,12 @@ struct BoardModel {
 
   BoardModel() : BoardTiles(static_cast<size_t>(NUM_CELLS), NO_TILE) {}
 
-  // The tile anchored at the cell, or NO_TILE (also for cells outside the grid).
-  int32_t TileAt(int32_t layer, int32_t row, int32_t column) const;
+  // The tile anchored at the cell, or NO_TILE (also for cells outside the grid). Inline: the
+  // lock check asks for up to fifteen cells per tile.
+  int32_t TileAt(int32_t layer, int32_t row, int32_t column) const {
+    if (!IsInGrid(layer, row, column)) return NO_TILE;
+    return BoardTiles[static_cast<size_t>(CellIndex(layer, row, column))];
+  }
   TileData& tile(int32_t index) { return tiles[static_cast<size_t>(index)]; }
   const TileData& tile(int32_t index) const { return tiles[static_cast<size_t>(index)]; }
   // Moves a tile to a new cell (emptying its old one) and makes it its cell of creation.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -87,6 +88,117 @@ TEST(Dealer, EveryDealClearsInDealingOrder) {
       }
     }
   }
+}
+
+// The deal as first written: a lock check of the whole heap before every pair. The dealer keeps
+// the heap's locks up to date around each pair instead, and must leave every board exactly as
+// this does (the same faces from the same draws, and the same states, lock lists and
+// matchable tiles, also when it restarts or runs out of draws).
+DealAttempt WholeHeapDeal(BoardModel& board, int32_t numTiles, engine::Random& random) {
+  DealAttempt attempt;
+  const auto size = static_cast<int32_t>(board.BoardList.size());
+  const int32_t numPairs = size / 2;
+  const int32_t slotCount = numTiles * (size / (2 * numTiles) + 1);
+  std::vector<uint8_t> used(static_cast<size_t>(slotCount), 0);
+  std::vector<int32_t> remaining = board.BoardList, open;
+  auto take = [&](std::vector<int32_t>& list, int32_t i) {
+    const int32_t t = list[static_cast<size_t>(i)];
+    list.erase(list.begin() + i);
+    return t;
+  };
+  while (static_cast<int32_t>(attempt.pairs.size()) < numPairs) {
+    int32_t face = -1;
+    while (face < 0 && attempt.draws < DRAW_BUDGET) {
+      const int32_t slot = random.Range(0, slotCount - 1);
+      ++attempt.draws;
+      if (!used[static_cast<size_t>(slot)]) {
+        used[static_cast<size_t>(slot)] = 1;
+        face = slot % numTiles + 1;
+      }
+    }
+    if (face < 0) return attempt;
+    CheckTileLocks(board, remaining, open);
+    if (open.size() < 2) {
+      ++attempt.restarts;
+      remaining = board.BoardList;
+      std::fill(used.begin(), used.end(), 0);
+      ResetTileStates(board, TILE_STATE::NONE);
+      ResetTileTypes(board, -1);
+      attempt.pairs.clear();
+      continue;
+    }
+    const int32_t a = take(open, random.Range(0, static_cast<int32_t>(open.size()) - 1));
+    const int32_t b = take(open, random.Range(0, static_cast<int32_t>(open.size()) - 1));
+    for (int32_t t : {a, b}) {
+      board.tile(t).TileType = board.tile(t).OriginalTileType = face;
+      board.tile(t).State = TILE_STATE::MATCHED;
+      remaining.erase(std::find(remaining.begin(), remaining.end(), t));
+    }
+    attempt.pairs.push_back({a, b, face});
+  }
+  ResetTileStates(board, TILE_STATE::OPEN);
+  CheckTileLocks(board, board.BoardList, open);
+  board.NumMatches = CountMatches(board);
+  attempt.dealt = true;
+  return attempt;
+}
+
+std::vector<int32_t> Items(const auto& list) {
+  return {list.begin(), list.end()};
+}
+
+void ExpectSameBoard(const BoardModel& got, const BoardModel& want) {
+  ASSERT_EQ(got.tiles.size(), want.tiles.size());
+  for (size_t i = 0; i < got.tiles.size(); ++i) {
+    SCOPED_TRACE("tile " + std::to_string(i));
+    const TileData &g = got.tiles[i], &w = want.tiles[i];
+    EXPECT_EQ(g.TileType, w.TileType);
+    EXPECT_EQ(g.OriginalTileType, w.OriginalTileType);
+    EXPECT_EQ(g.State, w.State);
+    EXPECT_EQ(Items(g.ListTilesLocked), Items(w.ListTilesLocked));
+    EXPECT_EQ(Items(g.ListBeingLockedBy), Items(w.ListBeingLockedBy));
+  }
+  EXPECT_EQ(got.MatchableList, want.MatchableList);
+  EXPECT_EQ(got.NumMatches, want.NumMatches);
+}
+
+TEST(Dealer, DealsExactlyAsAWholeHeapCheckPerPair) {
+  engine::Random heaps(7);
+  std::vector<std::pair<const char*, Layout>> layouts = {
+      {"classic 144", shapes::Classic144()},
+      {"half-offset pyramid", shapes::Pyramid(8, 3)},
+      {"half-offset stacks", shapes::HalfOffsetStacks(10, 5)},
+      {"tall towers (restarts)", shapes::Towers(4, 3)},
+      {"stacked pair (runs out of draws)", shapes::FromAnchors({{0, 4, 4}, {1, 4, 4}})},
+      // A tile on the grid's top row: its groups reach above the grid.
+      {"top row", shapes::FromAnchors({{0, 0, 4}, {0, 0, 6}, {0, 0, 8}, {1, 0, 6}})},
+  };
+  for (int32_t tiles : {40, 120, 200})
+    layouts.push_back({"random heap", shapes::RandomHeap(heaps, tiles)});
+  int32_t restarts = 0, failures = 0;
+  for (const auto& [name, layout] : layouts) {
+    for (uint64_t seed = 1; seed <= 25; ++seed) {
+      SCOPED_TRACE(std::string(name) + " seed " + std::to_string(seed));
+      BoardModel got = BuildBoardModel(layout), want = got;
+      engine::Random rg(seed), rw(seed);
+      const DealAttempt g = DealFaces(got, 42, rg), w = WholeHeapDeal(want, 42, rw);
+      EXPECT_EQ(g.dealt, w.dealt);
+      EXPECT_EQ(g.draws, w.draws);
+      EXPECT_EQ(g.restarts, w.restarts);
+      ASSERT_EQ(g.pairs.size(), w.pairs.size());
+      for (size_t i = 0; i < g.pairs.size(); ++i) {
+        EXPECT_EQ(std::tie(g.pairs[i].tileA, g.pairs[i].tileB, g.pairs[i].face),
+                  std::tie(w.pairs[i].tileA, w.pairs[i].tileB, w.pairs[i].face));
+      }
+      ExpectSameBoard(got, want);
+      EXPECT_EQ(rg.Range(0, 1 << 30), rw.Range(0, 1 << 30)) << "the streams drifted apart";
+      restarts += g.restarts;
+      failures += g.dealt ? 0 : 1;
+    }
+  }
+  // The table reaches the restart and the out-of-draws paths.
+  EXPECT_GT(restarts, 0);
+  EXPECT_GT(failures, 0);
 }
 
 TEST(Dealer, SameSeedSameDeal) {

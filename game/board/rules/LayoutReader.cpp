@@ -22,14 +22,33 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   }
 }
 
-void ReadRow(std::string_view line, int32_t lineNo, int32_t layer, int32_t row, LayoutRead& out) {
-  if (line.size() < static_cast<size_t>(NUM_COLUMNS)) {
-    out.issues.push_back(
-        {LayoutIssueKind::ShortRow, lineNo, layer, row, static_cast<int32_t>(line.size())});
+// The line (as split at CRLF) that holds the first LF without a CR before it, or -1.
+int32_t FirstBareLfLine(std::string_view text) {
+  int32_t line = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') continue;
+    if (i == 0 || text[i - 1] != '\r') return line;
+    ++line;
   }
-  const int32_t width = std::min(NUM_COLUMNS, static_cast<int32_t>(line.size()));
+  return -1;
+}
+
+void ReadRow(std::string_view line, int32_t lineNo, int32_t layer, int32_t row, LayoutRead& out) {
+  const auto length = static_cast<int32_t>(line.size());
+  if (length < NUM_COLUMNS) {
+    out.issues.push_back({LayoutIssueKind::ShortRow, lineNo, layer, row, length});
+  } else if (length > NUM_COLUMNS) {
+    out.issues.push_back({LayoutIssueKind::LongRow, lineNo, layer, row, length});
+  }
+  const int32_t width = std::min(NUM_COLUMNS, length);
+  bool strayFound = false;
   for (int32_t column = 0; column < width; ++column) {
-    if (line[static_cast<size_t>(column)] != '1') continue;
+    const char c = line[static_cast<size_t>(column)];
+    if (c != '0' && c != '1' && !strayFound) {
+      strayFound = true;
+      out.issues.push_back({LayoutIssueKind::StrayCharacter, lineNo, layer, row, column, c});
+    }
+    if (c != '1') continue;
     if (row > MAX_ANCHOR_ROW) {
       out.issues.push_back({LayoutIssueKind::AnchorOutsideRows, lineNo, layer, row, column});
     } else if (column > MAX_ANCHOR_COLUMN) {
@@ -46,6 +65,9 @@ LayoutRead ReadLayout(std::string_view text) {
   if (text.empty()) {
     out.issues.push_back({LayoutIssueKind::MissingText});
     return out;
+  }
+  if (const int32_t lf = FirstBareLfLine(text); lf >= 0) {
+    out.issues.push_back({LayoutIssueKind::LfLineEnds, lf});
   }
   const std::vector<std::string_view> lines = SplitLines(text);
   const auto last = static_cast<int32_t>(lines.size()) - 1;
@@ -81,6 +103,22 @@ LayoutRead ReadLayout(std::string_view text) {
   return out;
 }
 
+bool IsLayoutError(LayoutIssueKind kind) {
+  switch (kind) {
+    case LayoutIssueKind::LfLineEnds:
+    case LayoutIssueKind::LongRow:
+    case LayoutIssueKind::StrayCharacter:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool LayoutRead::ok() const {
+  return std::none_of(issues.begin(), issues.end(),
+                      [](const LayoutIssue& i) { return IsLayoutError(i.kind); });
+}
+
 std::string DescribeLayoutIssue(const LayoutIssue& issue) {
   char buf[160];
   switch (issue.kind) {
@@ -111,6 +149,29 @@ std::string DescribeLayoutIssue(const LayoutIssue& issue) {
       return buf;
     case LayoutIssueKind::NoAnchors:
       return "layout has no tiles";
+    case LayoutIssueKind::LfLineEnds:
+      std::snprintf(buf, sizeof buf,
+                    "line %d: the line ends in LF alone; the lines of a layout end in CRLF",
+                    issue.line);
+      return buf;
+    case LayoutIssueKind::LongRow:
+      std::snprintf(buf, sizeof buf,
+                    "line %d: row %d of layer %d has %d characters, only the first %d are read",
+                    issue.line, issue.row, issue.layer, issue.column, NUM_COLUMNS);
+      return buf;
+    case LayoutIssueKind::StrayCharacter: {
+      const auto u = static_cast<unsigned char>(issue.character);
+      char shown[8];
+      if (u >= 0x21 && u < 0x7F) {
+        std::snprintf(shown, sizeof shown, "'%c'", issue.character);
+      } else {
+        std::snprintf(shown, sizeof shown, "0x%02x", u);
+      }
+      std::snprintf(buf, sizeof buf,
+                    "line %d: row %d of layer %d has %s at column %d; a row holds only 0 and 1",
+                    issue.line, issue.row, issue.layer, shown, issue.column);
+      return buf;
+    }
   }
   return "unknown layout issue";
 }

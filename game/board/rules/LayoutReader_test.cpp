@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -95,12 +96,18 @@ std::vector<ParseCase> Cases() {
        Join(Cat({{"hdr"}, Block({{0, 2}}, "layer"), {""}})),
        {},
        {K::NoAnchors}},
-      {"characters after column 35 are not read",
+      {"characters after column 35 are not read, but named",
        Join(Cat({{"hdr", "Layer", Row({0, 2}, 36) + "1111"},
                  std::vector<std::string>(15, Row({})),
                  {""}})),
        {{0, 0, 0}, {0, 0, 2}},
-       {}},
+       {K::LongRow}},
+      {"characters other than 0 and 1 leave the cell empty, once named per row",
+       Join(Cat({{"hdr", "Layer", "1x1" + std::string(30, '0') + "  2"},
+                 std::vector<std::string>(15, Row({})),
+                 {""}})),
+       {{0, 0, 0}, {0, 0, 2}},
+       {K::StrayCharacter}},
       {"more than nine layers: the tenth is skipped", Join(tooMany), nine, {K::TooManyLayers}},
       {"short row: what is there is read",
        Join(Cat({{"hdr"}, shortRows, {""}})),
@@ -128,7 +135,11 @@ std::vector<ParseCase> Cases() {
       {"LF line ends: one line, nothing read",
        "hdr\nLayer\n" + Row({0, 2}) + "\n",
        {},
-       {K::NoAnchors}},
+       {K::LfLineEnds, K::NoAnchors}},
+      {"one LF among CRLF line ends",
+       Join(Cat({{"hdr"}, pair, {""}})) + "\n",
+       {{0, 0, 0}, {0, 0, 2}},
+       {K::LfLineEnds}},
   };
 }
 
@@ -143,17 +154,37 @@ TEST(LayoutReader, GrammarAndLimits) {
       EXPECT_FALSE(DescribeLayoutIssue(issue).empty());
     }
     EXPECT_EQ(kinds, c.issues);
-    EXPECT_EQ(read.ok(), c.issues.empty());
+    EXPECT_EQ(read.clean(), c.issues.empty());
+    // Form issues alone leave the layout playable.
+    EXPECT_EQ(read.ok(), std::none_of(c.issues.begin(), c.issues.end(), IsLayoutError));
   }
 }
 
-TEST(LayoutReader, IssuesNameTheLine) {
-  auto shortRows = Block({{0, 2}});
-  shortRows[3] = "0";
-  const LayoutRead read = ReadLayout(Join(Cat({{"hdr"}, shortRows, {""}})));
-  ASSERT_EQ(read.issues.size(), 1u);
-  EXPECT_EQ(DescribeLayoutIssue(read.issues[0]),
-            "line 4: row 2 of layer 0 has 1 characters, needs 36");
+TEST(LayoutReader, IssuesNameTheCauseAndTheLine) {
+  auto rows = [](int row, std::string text) {
+    auto block = Block({{0, 2}});
+    block[static_cast<size_t>(1 + row)] = std::move(text);
+    return Join(Cat({{"hdr"}, block, {""}}));
+  };
+  const struct {
+    std::string text;
+    const char* description;
+  } cases[] = {
+      {rows(2, "0"), "line 4: row 2 of layer 0 has 1 characters, needs 36"},
+      {rows(5, Row({}, 40)),
+       "line 7: row 5 of layer 0 has 40 characters, only the first 36 are read"},
+      {rows(1, "00O" + Row({}, 33)),
+       "line 3: row 1 of layer 0 has 'O' at column 2; a row holds only 0 and 1"},
+      {rows(1, "0\t" + Row({}, 34)),
+       "line 3: row 1 of layer 0 has 0x09 at column 1; a row holds only 0 and 1"},
+      {"hdr\r\ncomment\r\nLayer\n",
+       "line 2: the line ends in LF alone; the lines of a layout end in CRLF"},
+  };
+  for (const auto& c : cases) {
+    const LayoutRead read = ReadLayout(c.text);
+    ASSERT_FALSE(read.issues.empty()) << c.description;
+    EXPECT_EQ(DescribeLayoutIssue(read.issues[0]), c.description);
+  }
 }
 
 std::string ReadFixture(const char* name) {

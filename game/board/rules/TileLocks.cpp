@@ -1,5 +1,7 @@
 #include "game/board/rules/TileLocks.h"
 
+#include <algorithm>
+
 namespace game::rules {
 namespace {
 
@@ -29,23 +31,56 @@ bool CanTileBeMovedCheck(BoardModel& board, bool doAdd, int32_t sourceTile, int3
   return true;
 }
 
-bool CanTileBeMoved(BoardModel& board, int32_t tile, bool customCheck, bool addToLockedList) {
-  const TileData& t = board.tile(tile);
-  const int32_t L = t.Layer, r = t.Row, c = t.Column;
+namespace {
+
+// The free rule over a way of reading one cell group; `group(layer, column)` examines rows
+// r-1..r+1 and says whether it hit.
+template <typename Group>
+bool FreeRule(int32_t L, int32_t c, bool customCheck, Group&& group) {
   bool free = true;
   // Sideways a tile is held only when both sides are covered; the right side is not even
   // looked at when the left one is open.
   if (c >= 2 && !customCheck) {
-    const bool left = CheckGroup(board, addToLockedList, tile, L, r, c - 2);
-    if (left && c <= 32 && CheckGroup(board, addToLockedList, tile, L, r, c + 2)) free = false;
+    const bool left = group(L, c - 2);
+    if (left && c <= 32 && group(L, c + 2)) free = false;
   }
   if (L <= NUM_LAYERS - 2) {
     const int32_t above = L + 1;
-    if (c >= 1 && CheckGroup(board, addToLockedList, tile, above, r, c - 1)) free = false;
-    if (c <= 33 && CheckGroup(board, addToLockedList, tile, above, r, c + 1)) free = false;
-    if (CheckGroup(board, addToLockedList, tile, above, r, c)) free = false;
+    if (c >= 1 && group(above, c - 1)) free = false;
+    if (c <= 33 && group(above, c + 1)) free = false;
+    if (group(above, c)) free = false;
   }
   return free;
+}
+
+}  // namespace
+
+bool CanTileBeMoved(BoardModel& board, int32_t tile, bool customCheck, bool addToLockedList) {
+  const TileData& t = board.tile(tile);
+  const int32_t L = t.Layer, r = t.Row, c = t.Column;
+  if (!IsInGrid(L, r, c)) {
+    // Off the grid (a tile taken off the board): every cell is checked against the grid.
+    return FreeRule(L, c, customCheck, [&](int32_t layer, int32_t column) {
+      return CheckGroup(board, addToLockedList, tile, layer, r, column);
+    });
+  }
+  // On the grid every column and layer the rule looks at exists (it guards the edges), so
+  // only the rows need clipping and the cells are read straight from the grid.
+  const int32_t firstRow = std::max(r - 1, 0);
+  const int32_t lastRow = std::min(r + 1, NUM_ROWS - 1);
+  const int32_t* grid = board.BoardTiles.data();
+  return FreeRule(L, c, customCheck, [&](int32_t layer, int32_t column) {
+    for (int32_t row = firstRow; row <= lastRow; ++row) {
+      const int32_t blocker = grid[CellIndex(layer, row, column)];
+      if (blocker == NO_TILE || board.tile(blocker).State == TILE_STATE::MATCHED) continue;
+      if (addToLockedList) {
+        board.tile(blocker).ListTilesLocked.push_back(tile);
+        board.tile(tile).ListBeingLockedBy.push_back(blocker);
+      }
+      return true;
+    }
+    return false;
+  });
 }
 
 void ResetListTilesLocked(BoardModel& board) {

@@ -6,11 +6,11 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ObjectPool.h"
+#include "game/app/App.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/catalogue/screens/BoardItems.h"
 #include "game/catalogue/screens/ListColors.h"
 #include "game/catalogue/screens/ScreenText.h"
-#include "game/scene/App.h"
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/UiKit.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/res/Resources.h"
 #include "engine/runtime/Services.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 namespace thumbnails {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app/App.h"
 #include "game/catalogue/BoardCatalogue.h"
 #include "game/catalogue/DailyBoards.h"
-#include "game/scene/App.h"
 
 namespace game {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/catalogue/DailyBoards.h"
 #include "game/catalogue/screens/ListItemTap.h"
-#include "game/ui/QuorvinComponent.h"
 
 namespace engine {
 class Node;

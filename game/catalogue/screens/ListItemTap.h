@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "engine/core/Math.h"
-#include "game/ui/QuorvinComponent.h"
+#include "game/app/QuorvinComponent.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Scene.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 namespace {

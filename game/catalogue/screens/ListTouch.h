@@ -13,9 +13,9 @@
 //   bar's terms).
 #include "engine/core/Math.h"
 #include "engine/scene/Node.h"
+#include "game/app/GlobalsRef.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/catalogue/screens/ListItemTap.h"
-#include "game/scene/GlobalsRef.h"
-#include "game/ui/QuorvinComponent.h"
 
 namespace engine {
 class BoxCollider;

@@ -1,7 +1,7 @@
 #include "game/catalogue/screens/ScreenText.h"
 
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/settings/TextManager.h"
 
 namespace game::lists {

@@ -3,7 +3,7 @@
 // goals that show one) and a check mark once it is obtained. Rows come from the object pool
 // "PoolMain" and are linked with their goal both ways.
 #include "engine/core/Math.h"
-#include "game/ui/QuorvinComponent.h"
+#include "game/app/QuorvinComponent.h"
 
 namespace engine {
 class Node;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/catalogue/screens/ScrollList.h"
-#include "game/ui/QuorvinComponent.h"
 
 namespace engine {
 class Node;

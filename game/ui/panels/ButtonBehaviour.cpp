@@ -6,7 +6,7 @@
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 
 namespace game {
 namespace {

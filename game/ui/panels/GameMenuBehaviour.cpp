@@ -1,8 +1,8 @@
 #include "game/ui/panels/GameMenuBehaviour.h"
 
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/board/Board.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/scene/SceneMain.h"
 #include "game/ui/panels/ScreenPanel.h"
 

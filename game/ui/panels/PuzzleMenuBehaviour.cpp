@@ -1,7 +1,7 @@
 #include "game/ui/panels/PuzzleMenuBehaviour.h"
 
+#include "game/app/App.h"
 #include "game/board/Board.h"
-#include "game/scene/App.h"
 #include "game/scene/SceneMain.h"
 
 namespace game {

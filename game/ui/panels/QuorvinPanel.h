@@ -15,7 +15,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/tween/Tweens.h"
-#include "game/ui/QuorvinComponent.h"
+#include "game/app/QuorvinComponent.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Node.h"
-#include "game/scene/App.h"
+#include "game/app/App.h"
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/UiKit.h"
 

@@ -12,8 +12,8 @@
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/Globals.h"
 #include "game/board/BoardArt.h"
-#include "game/scene/Globals.h"
 #include "game/settings/TextBehavior.h"
 #include "game/ui/panels/ButtonBehaviour.h"
 

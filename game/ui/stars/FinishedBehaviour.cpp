@@ -7,9 +7,9 @@
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
+#include "game/app/Globals.h"
 #include "game/audio/SoundCore.h"
 #include "game/board/Board.h"
-#include "game/scene/Globals.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/TextManager.h"
 

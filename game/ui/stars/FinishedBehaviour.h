@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game/app/QuorvinComponent.h"
 #include "game/board/rules/PlayFormulas.h"
-#include "game/ui/QuorvinComponent.h"
 
 namespace engine {
 class Sprite;

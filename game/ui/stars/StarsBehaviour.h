@@ -21,8 +21,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tweens.h"
-#include "game/ui/QuorvinComponent.h"
-#include "game/ui/TweenSequence.h"
+#include "game/app/QuorvinComponent.h"
+#include "game/app/TweenSequence.h"
 
 namespace engine {
 class TextLabel;

@@ -11,9 +11,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/audio/AudioSetup.h"
-#include "game/scene/App.h"
-#include "game/scene/Globals.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
 

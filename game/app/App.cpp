@@ -1,0 +1,100 @@
+#include "game/app/App.h"
+
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "game/app/AppLifecycle.h"
+#include "game/app/Globals.h"
+#include "game/scene/SceneLoad.h"
+#include "game/scene/SceneMain.h"
+
+namespace game {
+namespace {
+App* g_current = nullptr;
+}  // namespace
+
+namespace {
+
+engine::Backends Merge(engine::Backends made, engine::Backends over, uint64_t* seed) {
+  *seed = made.seed;
+  if (over.renderer) made.renderer = std::move(over.renderer);
+  if (over.audio) made.audio = std::move(over.audio);
+  if (over.store) made.store = std::move(over.store);
+  if (over.http) made.http = std::move(over.http);
+  if (over.device) made.device = std::move(over.device);
+  if (over.resources) made.resources = std::move(over.resources);
+  return made;
+}
+
+}  // namespace
+
+App::App(RunOptions options, engine::Backends overrides)
+    : options_(std::move(options)),
+      runtime_(Merge(MakeBackends(options_), std::move(overrides), &seed_)) {
+  assert(!g_current && "one App at a time");
+  g_current = this;
+  globals_ = std::make_unique<Globals>();
+  globals_->speechForRun = options_.speech;
+  pool_ = std::make_unique<engine::ObjectPool>(scene(), "PoolMain");
+  if (engine::Node* park = scene().Find("PoolMain")) park->tag = kKeepAcrossScenes;
+  engine::Renderer& r = *services().renderer;
+  gameCamera_ = &r.AddGameCamera();
+  interfaceCamera_ = &r.AddInterfaceCamera();
+  RegisterScene(std::string(Globals::SCENE_LOAD), BuildSceneLoad);
+  RegisterScene(std::string(Globals::SCENE_MAIN), BuildSceneMain);
+}
+
+void App::Boot() {
+  AddAppLifecycle(*this);
+  activeScene_ = std::string(Globals::SCENE_LOAD);
+  BuildSceneLoad(*this);
+}
+
+App::~App() {
+  // The scene's components may reach the globals while they go.
+  for (auto& child : runtime_.scene().root().children()) child->Destroy();
+  runtime_.scene().Sweep();
+  pool_.reset();
+  globals_.reset();
+  if (g_current == this) g_current = nullptr;
+}
+
+App* App::Current() {
+  return g_current;
+}
+
+void App::RegisterScene(const std::string& name, SceneBuilder builder) {
+  builders_[name] = std::move(builder);
+}
+
+void App::LoadScene(const std::string& name) {
+  pendingScene_ = name;
+}
+
+void App::SwitchScene() {
+  const std::string name = std::exchange(pendingScene_, {});
+  auto it = builders_.find(name);
+  if (it == builders_.end()) {
+    engine::Log::Error("no scene named {}", name);
+    return;
+  }
+  engine::Scene& s = runtime_.scene();
+  for (auto& child : s.root().children()) {
+    if (child->tag != kKeepAcrossScenes) child->Destroy();
+  }
+  s.Sweep();
+  activeScene_ = name;
+  it->second(*this);
+}
+
+void App::Step(double dt) {
+  if (!pendingScene_.empty()) SwitchScene();
+  runtime_.Step(dt);
+}
+
+void App::Run(int frames, double dt) {
+  for (int i = 0; i < frames && !quitRequested_; ++i) Step(dt);
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
+#include "game/settings/OnlineOptions.h"
+
+namespace game {
+
+void Globals::SetGameResolutionScale(engine::GameCamera* gameCamera,
+                                     engine::InterfaceCamera* toolkitCamera) {
+  if (!gameCamera || !toolkitCamera) return;
+  toolkitCamera->scaleMode = gameCamera->PixelWidth() < 640
+                                 ? engine::InterfaceCamera::ScaleMode::FitWidth
+                                 : engine::InterfaceCamera::ScaleMode::PixelPerfect;
+  const float height = toolkitCamera->ViewSize().y;
+  if (height > 0) gameCamera->orthographicSize = height / 2;
+}
+
+engine::Vec3 Globals::GetMousePosition(float customZ) {
+  App& app = *App::Current();
+  return app.gameCamera().ScreenToWorld(app.services().input->PointerPosition(), customZ);
+}
+
+std::string Globals::GetAssetBundleUrlConst() {
+  const auto& online = Get().onlineOptions;
+  return online ? online->assetbundleurl : std::string(OnlineOptions::DEFAULT_ASSETBUNDLE_URL);
+}
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#include "game/app/RunOptions.h"
+
+#include <chrono>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/device/SystemDevice.h"
+#include "engine/net/Http.h"
+#include "engine/render/OffscreenBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WindowBackend.h"
+#include "engine/res/Resources.h"
+#include "engine/speech/Speech.h"
+#include "engine/store/FileStore.h"
+
+namespace game {
+namespace {
+
+std::unique_ptr<engine::RenderBackend> MakeDisplay(const RunOptions& o) {
+  using D = RunOptions::Display;
+  if (o.display == D::Window) {
+    auto window = std::make_unique<engine::WindowBackend>(o.width, o.height);
+    if (window->ok()) return window;
+    engine::Log::Warn("no display could be opened; drawing offscreen instead");
+  }
+  if (o.display != D::None) {
+    auto image = engine::MakeOffscreenRenderBackend(o.width, o.height);
+    if (image->ok()) return image;
+    engine::Log::Error("the offscreen image could not be created; drawing nothing");
+  }
+  return engine::MakeNullRenderBackend();
+}
+
+}  // namespace
+
+engine::Backends MakeBackends(const RunOptions& o) {
+  engine::Backends b;
+  b.renderer = std::make_unique<engine::Renderer>(MakeDisplay(o));
+  // Without a data folder the run keeps nothing: an in-memory store and a device whose
+  // data folder is empty, so that tests and scripted runs leave no files behind.
+  if (o.persistent || !o.dataDir.empty()) {
+    b.device = engine::MakeSystemDevice(o.dataDir, o.network);
+    b.store = engine::MakeFileStore(b.device->DataFolder());
+  } else {
+    b.device = engine::MakeFakeDevice("");
+  }
+  b.audio = o.sound ? engine::MakeSdlAudio() : engine::MakeSilentAudio();
+  if (o.network) {
+    engine::HttpOptions http;
+    http.extra_ca_file = o.caFile;
+    b.http = engine::MakeCurlHttp(http);
+  }
+  b.resources = std::make_unique<engine::Resources>(o.resourcesDir);
+  b.speech = o.systemSpeech ? engine::MakeSystemSpeech("tessaroon") : engine::MakeRecordingSpeech();
+  b.seed = o.seed
+               ? *o.seed
+               : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  return b;
+}
+
+}  // namespace game

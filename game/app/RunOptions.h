@@ -1,0 +1,34 @@
+#pragma once
+// How a run of the game is hosted: in a window, offscreen (screenshots and scripted runs), or
+// with no drawing at all (unit tests). MakeBackends turns these into engine backends.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/runtime/Runtime.h"
+
+namespace game {
+
+struct RunOptions {
+  enum class Display { None, Offscreen, Window };
+  Display display = Display::None;
+  int width = 1280, height = 720;
+  // Preferences: a file in this folder, or the default data folder when empty and
+  // `persistent` is set; in memory otherwise.
+  std::string dataDir;
+  bool persistent = false;
+  std::string resourcesDir;      // extra resource root searched first; empty for the defaults
+  bool sound = false;            // an audio device (falls back to silent when there is none)
+  bool network = false;          // real HTTPS; offline otherwise
+  std::string caFile;            // extra certificates for a local server
+  std::string serverBase;        // one server for content, feed and accounts (--server)
+  std::optional<uint64_t> seed;  // the random source; seeded from the time when unset
+  // Spoken feedback for this run whatever the option says (--speech), and whether sentences
+  // go to the system's speech service (the window) or are only recorded (headless runs).
+  bool speech = false;
+  bool systemSpeech = false;
+};
+
+engine::Backends MakeBackends(const RunOptions& options);
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#include "game/online/FeedText.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "game/persistence/Utf16.h"
+#include "game/app/Globals.h"
+
+namespace game {
+namespace {
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  size_t at = 0;
+  for (size_t hit; (hit = text.find(from, at)) != std::string::npos; at = hit + from.size()) {
+    out.append(text, at, hit - at);
+    out.append(to);
+  }
+  out.append(text, at, std::string::npos);
+  return out;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitRemoteLines(std::string_view body) {
+  std::string text = ReplaceAll(std::string(body), "\n\n", "\n");
+  text = ReplaceAll(std::move(text), "\r\n", "\n");
+  std::replace(text.begin(), text.end(), '\r', '\n');
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\n') {
+      lines.emplace_back(text, start, i - start);
+      start = i + 1;
+    }
+  }
+  return lines;
+}
+
+FeedSections ParseFeedSections(std::string_view body) {
+  // Not UTF-8 bytes become U+FFFD, as the save would store the options they carry.
+  const std::vector<std::string> lines = SplitRemoteLines(ToValidUtf8(body));
+  FeedSections out;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (!lines[i].starts_with('[')) continue;
+    std::string content;
+    size_t j = i + 1;
+    for (; j < lines.size() && !lines[j].starts_with('['); ++j) {
+      if (j > i + 1) content += '\n';
+      content += lines[j];
+    }
+    while (!content.empty() && (content.back() == '\n' || content.back() == '\r')) {
+      content.pop_back();
+    }
+    const std::string name = Lower(lines[i]);
+    if (name.find("options") != std::string::npos) out.optionsText = content;
+    if (name.find("interstitial") != std::string::npos) out.interstitialText = content;
+    if (name.find("banner") != std::string::npos) out.bannerText = content;
+    i = j - 1;
+  }
+  return out;
+}
+
+CodeFileValues ParseCodeFile(std::string_view body) {
+  CodeFileValues out;
+  for (const std::string& line : SplitRemoteLines(body)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = Lower(std::string_view(line).substr(0, eq));
+    std::string_view value = std::string_view(line).substr(eq + 1);
+    value = value.substr(0, value.find('='));  // further parts are ignored
+    constexpr int32_t kBad = -1;
+    const int32_t number = Globals::TryParseInt(value, kBad);
+    if (number < 0 || number > MAX_CODE_FILE_VALUE) continue;
+    if (key == "stars") out.stars = number;
+    if (key == "completedboards") out.completedBoards = number;
+  }
+  return out;
+}
+
+bool IsUsableRemoteText(std::string_view body) {
+  return !body.empty() && Lower(body).find("internal server error") == std::string::npos;
+}
+
+}  // namespace game

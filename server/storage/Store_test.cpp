@@ -1,0 +1,203 @@
+// The storage rules on both engines: SQLite always, PostgreSQL when a server is reachable
+// through the PG* environment (scripts/test runs the tests under pg_virtualenv).
+#include "server/storage/Store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace server {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh database per test: a SQLite file in a temporary folder, or a PostgreSQL schema of
+// its own (tests run in parallel on one PostgreSQL).
+class StoreTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    const std::string tag = std::to_string(rd()) + std::to_string(rd());
+    if (GetParam() == "sqlite") {
+      dir_ = fs::temp_directory_path() / ("tess-store-" + tag);
+      fs::create_directories(dir_);
+      db_ = OpenSqlite((dir_ / "test.db").string());
+    } else {
+      if (!std::getenv("PGHOST") && !std::getenv("PGDATABASE"))
+        GTEST_SKIP() << "no PostgreSQL here (PGHOST unset): scripts/test runs these under "
+                        "pg_virtualenv";
+      schema_ = "t" + tag;
+      OpenPostgres("postgresql://", 1)->Transact([&](Sql& sql) {
+        sql.Exec("CREATE SCHEMA " + schema_);
+      });
+      db_ = OpenPostgres("postgresql:///?options=-csearch_path%3D" + schema_, 8);
+    }
+    EXPECT_EQ(Migrate(*db_), 1);
+    store_ = std::make_unique<Store>(*db_);
+  }
+  void TearDown() override {
+    store_.reset();
+    db_.reset();
+    if (!dir_.empty()) fs::remove_all(dir_);
+    if (!schema_.empty())
+      OpenPostgres("postgresql://", 1)->Transact([&](Sql& sql) {
+        sql.Exec("DROP SCHEMA " + schema_ + " CASCADE");
+      });
+  }
+
+  DeviceProof Proof(const DeviceRef& ref, const std::string& hash) {
+    return {ref.accountId, ref.did2, hash};
+  }
+
+  fs::path dir_;
+  std::string schema_;
+  std::unique_ptr<Database> db_;
+  std::unique_ptr<Store> store_;
+};
+
+TEST_P(StoreTest, MigrationsRunOnce) {
+  EXPECT_EQ(Migrate(*db_), 0);
+  EXPECT_EQ(SchemaVersion(*db_), 1);
+}
+
+TEST_P(StoreTest, AccountsDevicesAndTheirNumbers) {
+  std::optional<DeviceRef> a = store_->CreateAccount("ann@example.com", "h1", "dev-a", 100);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->accountId, 1);
+  EXPECT_EQ(a->did2, 1);
+  EXPECT_FALSE(store_->CreateAccount("ann@example.com", "h2", "dev-x", 100)) << "address taken";
+  std::optional<DeviceRef> b = store_->CreateAccount("bob@example.com", "h3", "dev-b", 100);
+  EXPECT_EQ(b->accountId, 2);
+
+  // Device numbers grow and are never given again, even after a removal.
+  const DeviceRef a2 = store_->AttachDevice(1, "dev-a2", 101);
+  EXPECT_EQ(a2.did2, 2);
+  EXPECT_TRUE(store_->RemoveDevice(Proof(a2, "dev-a2")));
+  EXPECT_FALSE(store_->FindDevice("dev-a2"));
+  EXPECT_EQ(store_->AttachDevice(1, "dev-a2", 102).did2, 3);
+
+  // A device hash belongs to one account at a time: logging in elsewhere moves it.
+  const DeviceRef moved = store_->AttachDevice(2, "dev-a", 103);
+  EXPECT_EQ(store_->FindDevice("dev-a")->accountId, 2);
+  EXPECT_FALSE(store_->GetSavenumber(Proof(*a, "dev-a"))) << "the old registration is gone";
+  EXPECT_EQ(store_->GetSavenumber(Proof(moved, "dev-a")), 0);
+
+  // Only the registered device acts; deleting removes devices and save at once.
+  const DeviceProof bob = Proof(*b, "dev-b");
+  EXPECT_FALSE(store_->SetSave({2, 1, "dev-a"}, "AAAA", 104)) << "right account, wrong device";
+  EXPECT_EQ(store_->SetSave(bob, "QUJD", 104), 1);
+  EXPECT_FALSE(store_->DeleteAccount({2, 1, "dev-a2"}));
+  EXPECT_TRUE(store_->DeleteAccount(bob));
+  EXPECT_FALSE(store_->FindAccount("bob@example.com"));
+  EXPECT_FALSE(store_->FindDevice("dev-a"));
+  EXPECT_FALSE(store_->GetSave(bob));
+  db_->Transact([&](Sql& sql) {
+    EXPECT_EQ(sql.QueryInt("SELECT COUNT(*) FROM saves WHERE account_id = 2", {}), 0);
+  });
+}
+
+TEST_P(StoreTest, TextWithSqlMetacharactersIsOnlyData) {
+  const std::string email = "o'brien\"; DROP TABLE accounts; --@example.com";
+  const std::string device = "x' OR '1'='1";
+  std::optional<DeviceRef> ref = store_->CreateAccount(email, "h'", device, 1);
+  ASSERT_TRUE(ref);
+  EXPECT_EQ(store_->FindAccount(email)->pwdHash, "h'");
+  EXPECT_FALSE(store_->FindDevice("anything' OR '1'='1"));
+  EXPECT_EQ(store_->FindDevice(device)->accountId, ref->accountId);
+  EXPECT_EQ(store_->SetSave(Proof(*ref, device), "'; --", 2), 1);
+  EXPECT_EQ((*store_->GetSave(Proof(*ref, device)))->data, "'; --");
+}
+
+TEST_P(StoreTest, ConcurrentSendsEachGetTheNextNumber) {
+  std::optional<DeviceRef> ref = store_->CreateAccount("many@example.com", "h", "d0", 1);
+  std::vector<DeviceProof> devices = {Proof(*ref, "d0")};
+  for (int d = 1; d < 6; ++d)
+    devices.push_back(Proof(store_->AttachDevice(ref->accountId, "d" + std::to_string(d), 1),
+                            "d" + std::to_string(d)));
+  std::mutex mutex;
+  std::map<int64_t, std::string> answered;
+  std::vector<std::thread> threads;
+  for (size_t d = 0; d < devices.size(); ++d)
+    threads.emplace_back([&, d] {
+      int64_t last = 0;
+      for (int i = 0; i < 30; ++i) {
+        const std::string data = "S" + std::to_string(d) + "x" + std::to_string(i);
+        const int64_t n = store_->SetSave(devices[d], data, 2).value_or(-1);
+        EXPECT_GT(n, last);
+        last = n;
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(answered.emplace(n, data).second) << n;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  ASSERT_EQ(answered.size(), 180u);
+  EXPECT_EQ(answered.begin()->first, 1);
+  EXPECT_EQ(answered.rbegin()->first, 180);
+  EXPECT_EQ((*store_->GetSave(devices[0]))->data, answered.rbegin()->second);
+}
+
+TEST_P(StoreTest, FailedLoginsLockAndPendingPasswordsWait) {
+  const int64_t id = store_->CreateAccount("c@example.com", "old", "d", 0)->accountId;
+  for (int i = 0; i < 2; ++i) store_->RecordLoginFailure(id, 1000, 3, 900);
+  EXPECT_EQ(store_->FindAccountById(id)->lockedUntil, 0);
+  store_->RecordLoginFailure(id, 1000, 3, 900);
+  EXPECT_EQ(store_->FindAccountById(id)->lockedUntil, 1900);
+  EXPECT_EQ(store_->FindAccountById(id)->failedLogins, 0) << "a lock starts a fresh count";
+
+  EXPECT_TRUE(store_->SetPendingPassword(id, "new1", 86400 * 5, 2));
+  EXPECT_TRUE(store_->SetPendingPassword(id, "new2", 86400 * 5 + 10, 2));
+  EXPECT_FALSE(store_->SetPendingPassword(id, "new3", 86400 * 5 + 20, 2)) << "day's mails spent";
+  EXPECT_TRUE(store_->SetPendingPassword(id, "new4", 86400 * 6, 2)) << "a new day";
+  Account a = *store_->FindAccountById(id);
+  EXPECT_EQ(a.pwdHash, "old");
+  EXPECT_EQ(a.pendingHash, "new4");
+  store_->RecordLoginSuccess(id, true);
+  a = *store_->FindAccountById(id);
+  EXPECT_EQ(a.pwdHash, "new4");
+  EXPECT_FALSE(a.pendingHash);
+}
+
+TEST_P(StoreTest, ReportsOncePerKeyWithinTheTotalCap) {
+  store_->StoreErrorReport("k1", std::string(400, 'a'), 10, 1000);
+  store_->StoreErrorReport("k1", std::string(400, 'a'), 11, 1000);
+  store_->StoreErrorReport("k2", std::string(400, 'b'), 12, 1000);
+  EXPECT_EQ(store_->ErrorReportBytes(), 800);
+  store_->StoreErrorReport("k3", std::string(400, 'c'), 13, 1000);
+  EXPECT_EQ(store_->ErrorReportBytes(), 800) << "the oldest report went";
+  db_->Transact([&](Sql& sql) {
+    EXPECT_FALSE(sql.QueryInt("SELECT count FROM error_reports WHERE key_hash = 'k1'", {}));
+    EXPECT_EQ(sql.QueryInt("SELECT count FROM error_reports WHERE key_hash = 'k2'", {}), 1);
+  });
+}
+
+TEST_P(StoreTest, SupportCodesAndBudgets) {
+  store_->IssueCode({"up1", "upload", 0, 100, false}, std::nullopt);
+  store_->IssueCode({"dn1", "download", 0, 100, false}, std::string("SAVE"));
+  EXPECT_FALSE(store_->FindCode("up1", 100)) << "expired";
+  EXPECT_EQ(store_->FindCode("up1", 99)->direction, "upload");
+  EXPECT_FALSE(store_->TakeDownload("up1", 50)) << "wrong direction";
+  EXPECT_FALSE(store_->TakeDownload("dn1", 100)) << "expired";
+  EXPECT_EQ(store_->TakeDownload("dn1", 50), "SAVE");
+  EXPECT_FALSE(store_->TakeDownload("dn1", 50)) << "spent";
+  store_->StoreUpload("up1", "one", "i", 1);
+  store_->StoreUpload("up1", "two", "i", 2);
+  EXPECT_TRUE(store_->ListCodes().at(0).hasUpload);
+  EXPECT_EQ(store_->TakeUpload("up1"), "two");
+  EXPECT_FALSE(store_->TakeUpload("up1"));
+
+  EXPECT_TRUE(store_->Spend("b", 7, 2));
+  EXPECT_TRUE(store_->Spend("b", 7, 2));
+  EXPECT_FALSE(store_->Spend("b", 7, 2));
+  EXPECT_TRUE(store_->Spend("b", 8, 2)) << "a new period";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& engine) { return engine.param; });
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""The folder include graph of engine/ and game/ (production code: no *_test.cpp, no test
+support headers) has no cycle, and `App::Current()` is called only where it is allowed.
+
+Both rules are ratchets while the graph is being untangled: an edge that lies on a cycle must
+be listed in include_cycles_allowed.txt, and a file may call `App::Current()` at most as often
+as app_current_allowed.txt says. Anything new fails with its file and line; entries that are
+no longer needed are reported so the lists only ever shrink.
+
+  check_includes.py ROOT            check
+  check_includes.py ROOT --graph    print the folder graph and its cycles
+"""
+import collections
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|game)/[^"]+)"')
+CURRENT = re.compile(r"\bApp::Current\(\)")
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def production_files(root):
+    for top in ("engine", "game"):
+        for folder, _, names in os.walk(os.path.join(root, top)):
+            for name in sorted(names):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                if name.endswith("_test.cpp") or "TestSupport" in name:
+                    continue
+                path = os.path.join(folder, name)
+                yield os.path.relpath(path, root)
+
+
+def scan(root):
+    """Folder edges (with the first file:line that makes each) and App::Current() calls."""
+    edges = {}
+    current = collections.defaultdict(list)
+    for rel in production_files(root):
+        src = os.path.dirname(rel)
+        with open(os.path.join(root, rel), encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if m:
+                    dst = os.path.dirname(m.group(1))
+                    if dst != src:
+                        edges.setdefault((src, dst), f"{rel}:{number}")
+                if CURRENT.search(line) and not line.lstrip().startswith("//"):
+                    current[rel].append(number)
+    return edges, current
+
+
+def components(nodes, edges):
+    """Strongly connected components with more than one folder (Tarjan, iterative)."""
+    succ = collections.defaultdict(list)
+    for a, b in edges:
+        succ[a].append(b)
+    index, low, on_stack, stack, result = {}, {}, set(), [], []
+    counter = [0]
+
+    def visit(start):
+        work = [(start, iter(succ[start]))]
+        index[start] = low[start] = counter[0]
+        counter[0] += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, it = work[-1]
+            advanced = False
+            for nxt in it:
+                if nxt not in index:
+                    index[nxt] = low[nxt] = counter[0]
+                    counter[0] += 1
+                    stack.append(nxt)
+                    on_stack.add(nxt)
+                    work.append((nxt, iter(succ[nxt])))
+                    advanced = True
+                    break
+                if nxt in on_stack:
+                    low[node] = min(low[node], index[nxt])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                scc = []
+                while True:
+                    n = stack.pop()
+                    on_stack.discard(n)
+                    scc.append(n)
+                    if n == node:
+                        break
+                if len(scc) > 1:
+                    result.append(sorted(scc))
+
+    for n in sorted(nodes):
+        if n not in index:
+            visit(n)
+    return result
+
+
+def read_list(name):
+    path = os.path.join(HERE, name)
+    entries = []
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                line = line.split("#", 1)[0].strip()
+                if line:
+                    entries.append(line)
+    return entries
+
+
+def main(argv):
+    root = argv[1]
+    edges, current = scan(root)
+    nodes = {n for e in edges for n in e}
+    sccs = components(nodes, edges)
+    member = {n: i for i, scc in enumerate(sccs) for n in scc}
+    cyclic = {e: where for e, where in edges.items()
+              if e[0] in member and member.get(e[1]) == member[e[0]]}
+
+    if "--graph" in argv:
+        for (a, b), where in sorted(edges.items()):
+            mark = "  (on a cycle)" if (a, b) in cyclic else ""
+            print(f"{a} -> {b}  [{where}]{mark}")
+        print(f"{len(nodes)} folders, {len(edges)} edges, {len(sccs)} cycle(s)")
+        for scc in sccs:
+            print("cycle: " + " ".join(scc))
+        total = sum(len(v) for v in current.values())
+        print(f"App::Current(): {total} calls in {len(current)} files")
+        return 0
+
+    status = 0
+    allowed_edges = set()
+    for entry in read_list("include_cycles_allowed.txt"):
+        a, _, b = entry.partition("->")
+        allowed_edges.add((a.strip(), b.strip()))
+    for (a, b), where in sorted(cyclic.items()):
+        if (a, b) not in allowed_edges:
+            print(f"{where}: {a} includes {b}, which closes an include cycle between folders")
+            status = 1
+    for a, b in sorted(allowed_edges - set(cyclic)):
+        print(f"note: {a} -> {b} is no longer on a cycle; remove it from include_cycles_allowed.txt")
+
+    allowed_calls = {}
+    for entry in read_list("app_current_allowed.txt"):
+        path, _, count = entry.rpartition(" ")
+        allowed_calls[path.strip()] = int(count)
+    for rel, lines in sorted(current.items()):
+        if len(lines) > allowed_calls.get(rel, 0):
+            for number in lines:
+                print(f"{rel}:{number}: App::Current() outside the views Globals::Get and "
+                      f"SceneMain::Instance; reach the App through the scene or take App&")
+            status = 1
+    for rel, count in sorted(allowed_calls.items()):
+        if len(current.get(rel, [])) < count:
+            print(f"note: {rel} calls App::Current() {len(current.get(rel, []))} times now "
+                  f"(allowed {count}); lower app_current_allowed.txt")
+    if status == 0:
+        print(f"{len(sccs)} include cycle(s) between folders, all allowed; "
+              f"{sum(len(v) for v in current.values())} App::Current() calls, all allowed")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
