@@ -147,6 +147,9 @@ class Board : public engine::Component, public SaveOwner {
   void Awake() override;
   void Update(float dt) override;
   void OnDestroy() override;
+  // A paused game (minimised or unfocused window) still steps; its board clock stands still.
+  void OnPause() override { clockPaused_ = true; }
+  void OnResume() override { clockPaused_ = false; }
 
   // Tile set (BoardTiles.cpp) ------------------------------------------------------------
   // Takes a tile set's geometry and art and re-applies it to the board in play.
@@ -191,9 +194,9 @@ class Board : public engine::Component, public SaveOwner {
   // A tap on one tile as if it alone lay under the finger (the keyboard's Enter), with the
   // guards of a player's tap.
   void TapTile(Tile& tile);
-  // Steps 3 on of a tap: the walk over the tiles under the point, highest first, then the
-  // shake, the strip and the menus.
-  void WalkTap(const std::vector<Tile*>& under, bool onMenuButton);
+  // Steps 3 on of a tap: what it does to the tiles under the point (model indices, highest
+  // first, none in flight), then the shake, the strip and the menus.
+  void ApplyTap(const std::vector<int32_t>& under, bool onMenuButton);
   // The screen pixel of the centre of a tile's hit box.
   engine::Vec2 TileHitCenterPixel(const Tile& tile) const;
   void UnselectSelectedTile();
@@ -213,6 +216,8 @@ class Board : public engine::Component, public SaveOwner {
   void AutoSaveBoard();
   void Show();
   void Hide();
+  // The menu button, and the puzzle-menu button while the board is played.
+  void ShowButtons();
 
   // View: gestures and zoom (BoardView.cpp) -------------------------------------------------
   // A tap at a screen pixel, with the guards of a player's tap (title waiting, finished
@@ -253,6 +258,7 @@ class Board : public engine::Component, public SaveOwner {
   void ShowLoadedBoard();
 
  private:
+  bool clockPaused_ = false;
   BoardHost& Host() const;
   bool QuickMatch() const;
   Tile* SpawnTile(int32_t index);
