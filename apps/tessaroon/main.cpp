@@ -1,6 +1,6 @@
 // tessaroon: the game in a window, or one frame of it rendered offscreen.
 //
-//   tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats]
+//   tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats] [--speech]
 //             [--server URL] [--ca-file FILE]
 //   tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]
 //
@@ -8,6 +8,8 @@
 // --frame-stats logs the frame phases' times every few seconds and at quit. --server (or
 // TESS_SERVER) names the one server of content, feed and accounts; --ca-file adds a trusted
 // certificate authority (a local server's) to the system's.
+// --speech turns spoken feedback on for this run, whatever the option says; it speaks
+// through the system's speech service.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +36,7 @@ struct Args {
   int width = 1280, height = 720;
   int frames = 180;
   bool framesGiven = false;
+  bool speech = false;
   bool frameStats = false;
   std::string server;
   std::string caFile;
@@ -56,6 +59,8 @@ std::optional<Args> Parse(int argc, char** argv) {
       a.dataDir = argv[++i];
     } else if (arg == "--size" && hasValue) {
       if (!ParseSize(argv[++i], a.width, a.height)) return std::nullopt;
+    } else if (arg == "--speech") {
+      a.speech = true;
     } else if (arg == "--server" && hasValue) {
       a.server = argv[++i];
     } else if (arg == "--ca-file" && hasValue) {
@@ -111,6 +116,8 @@ int Play(const Args& a) {
   o.persistent = true;
   o.sound = true;
   o.network = true;
+  o.speech = a.speech;
+  o.systemSpeech = true;
   o.serverBase = a.server;
   o.caFile = a.caFile;
   game::App app(o);
@@ -173,7 +180,8 @@ std::string DataFolder(const Args& a) {
 int main(int argc, char** argv) {
   const std::optional<Args> args = Parse(argc, argv);
   if (!args) {
-    std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats]\n"
+    std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats] "
+                 "[--speech]\n"
                  "       tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]\n";
     return 2;
   }

@@ -8,6 +8,7 @@
 #include "engine/net/Http.h"
 #include "engine/render/Renderer.h"
 #include "engine/res/Resources.h"
+#include "engine/speech/Speech.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/tween/Tweens.h"
 
@@ -28,6 +29,7 @@ Runtime::Runtime(Backends b) {
   s.http = b.http ? std::move(b.http) : MakeOfflineHttp();
   s.device = b.device ? std::move(b.device) : MakeFakeDevice("");
   s.resources = b.resources ? std::move(b.resources) : std::make_unique<Resources>();
+  s.speech = b.speech ? std::move(b.speech) : MakeRecordingSpeech();
   scene_ = std::make_unique<Scene>(services_);
 }
 

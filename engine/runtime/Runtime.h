@@ -24,6 +24,7 @@ struct Backends {
   std::unique_ptr<HttpClient> http;
   std::unique_ptr<Device> device;
   std::unique_ptr<Resources> resources;
+  std::unique_ptr<SpeechBackend> speech;
   uint64_t seed = 5489u;
 };
 

@@ -8,5 +8,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/res/Resources.h"
 #include "engine/scene/Services.h"
+#include "engine/speech/Speech.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/tween/Tweens.h"

@@ -23,6 +23,7 @@ class Input;
 class PrefsStore;
 class Renderer;
 class Resources;
+class SpeechBackend;
 class TweenManager;
 
 // What asks for the next frame besides the engine's own schedules: a component that changes
@@ -68,6 +69,7 @@ struct Services {
   std::unique_ptr<HttpClient> http;
   std::unique_ptr<Device> device;
   std::unique_ptr<Resources> resources;
+  std::unique_ptr<SpeechBackend> speech;
 };
 
 }  // namespace engine

@@ -39,6 +39,7 @@ App::App(RunOptions options, engine::Backends overrides)
   g_current = this;
   scene().SetOwner(this);
   globals_ = std::make_unique<Globals>();
+  globals_->speechForRun = options_.speech;
   pool_ = std::make_unique<engine::ObjectPool>(scene(), "PoolMain");
   if (engine::Node* park = scene().Find("PoolMain")) park->tag = kKeepAcrossScenes;
   engine::Renderer& r = *services().renderer;

@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowBackend.h"
 #include "engine/res/Resources.h"
+#include "engine/speech/Speech.h"
 #include "engine/store/FileStore.h"
 
 namespace game {
@@ -56,6 +57,7 @@ engine::Backends MakeBackends(const RunOptions& o) {
     b.http = engine::MakeCurlHttp(http);
   }
   b.resources = std::make_unique<engine::Resources>(o.resourcesDir);
+  b.speech = o.systemSpeech ? engine::MakeSystemSpeech("tessaroon") : engine::MakeRecordingSpeech();
   b.seed = o.seed
                ? *o.seed
                : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());

@@ -29,6 +29,10 @@ struct RunOptions {
   std::string caFile;            // extra certificates for a local server
   std::string serverBase;        // one server for content, feed and accounts (--server)
   std::optional<uint64_t> seed;  // the random source; seeded from the time when unset
+  // Spoken feedback for this run whatever the option says (--speech), and whether sentences
+  // go to the system's speech service (the window) or are only recorded (headless runs).
+  bool speech = false;
+  bool systemSpeech = false;
 };
 
 engine::Backends MakeBackends(const RunOptions& options);

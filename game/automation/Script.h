@@ -127,6 +127,8 @@ class ScriptRegistry {
 
   const ScriptCommand* Find(const std::string& name) const;
   engine::Json Dump(ScriptSession& session) const;
+  // Only the named fields, in registration order; a ScriptError for a name nobody registered.
+  engine::Json Dump(ScriptSession& session, const std::vector<std::string>& only) const;
   std::vector<std::string> CommandNames() const;
 
  private:

@@ -103,6 +103,17 @@ void Board::CheckTileHitColliders(engine::Vec2 position) {
   for (const Candidate& c : order) {
     if (!c.tile->MatchAnimation) under.push_back(c.tile->index);
   }
+  ApplyTap(under, onMenuButton);
+}
+
+void Board::TapTile(Tile& tile) {
+  if (IgnoresGestures() || IsZooming || !ListAnimationTileUndo.empty()) return;
+  std::vector<int32_t> under;
+  if (!tile.MatchAnimation) under.push_back(tile.index);
+  ApplyTap(under, false);
+}
+
+void Board::ApplyTap(const std::vector<int32_t>& under, bool onMenuButton) {
   const bool menuOpen = Host().IsPuzzleMenuShowing() || Host().IsGameMenuShowing();
   const rules::TapDecision d = rules::ResolveTap(
       model, under, SelectedTile ? SelectedTile->index : rules::NO_TILE, menuOpen);

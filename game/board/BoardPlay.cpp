@@ -59,6 +59,7 @@ bool Board::CreateBoard(const std::string& board, bool screenshot) {
 
 void Board::StartBoard(bool screenshot) {
   if (model.BoardList.empty()) return;
+  ++DealCount;
   bool first = true;
   for (int32_t index : model.BoardList) {
     const Tile* t = TileOf(index);

@@ -30,14 +30,13 @@ float PinchFactor() {
   return Globals::IsPcBuild() ? kPinchFactorDesktop : kPinchFactorTouch;
 }
 
-// World units per screen pixel of the game camera.
-float UnitsPerPixel() {
+}  // namespace
+
+float Board::UnitsPerPixel() {
   const engine::GameCamera& camera = App::Current()->gameCamera();
   const int pixels = camera.PixelHeight();
   return pixels > 0 ? camera.ViewSize().y / static_cast<float>(pixels) : 1.0f;
 }
-
-}  // namespace
 
 void Board::ListenForGestures() {
   gestureListener_ =

@@ -253,6 +253,7 @@ void SceneMain::Update(float) {
     RequestFrame();
   }
   UpdateKeys();
+  UpdateBoardKeys();
 }
 
 void SceneMain::OnPause() {

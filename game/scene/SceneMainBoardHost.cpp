@@ -134,6 +134,11 @@ bool SceneMain::IsMenuButton(const engine::Node& node) const {
   return &node == GoButtonMenu || &node == GoButtonPuzzleMenu;
 }
 
+bool SceneMain::AskRestartBoard() {
+  ButtonRestartBoard();
+  return TheMessageBoxBehaviour && TheMessageBoxBehaviour->IsActive;
+}
+
 void SceneMain::OpenOptionsScreen() {
   if (!TheGameMenuBehaviour->IsShowing()) TheGameMenuBehaviour->Activate();
   TheGameMenuBehaviour->ButtonOptions();
