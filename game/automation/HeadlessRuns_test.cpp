@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/json/Json.h"
-#include "game/automation/Script.h"
 #include "game/app/RunOptions.h"
+#include "game/automation/Script.h"
 
 namespace game::automation {
 namespace {
