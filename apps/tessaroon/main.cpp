@@ -24,6 +24,7 @@
 #include "engine/render/WindowBackend.h"
 #include "engine/store/FolderLock.h"
 #include "game/app/App.h"
+#include "game/scene/SceneLoad.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ int Screenshot(const Args& a) {
   o.height = a.height;
   o.dataDir = a.dataDir;
   game::App app(o);
-  app.Boot();
+  game::BootGame(app);
   app.Run(a.frames);
   const engine::OffscreenBackend* image = app.DrawOffscreen();
   if (!image || !image->SavePng(*a.screenshot)) {
@@ -89,6 +90,10 @@ int Screenshot(const Args& a) {
   app.runtime().Quit();
   return 0;
 }
+
+// A sleeping window still steps this often, should anything due have gone unannounced.
+constexpr double kLongestSleep = 1.0;
+constexpr double kShortestFrame = 1.0 / 60;
 
 void LogFrameStats(game::App& app) {
   const engine::Services& s = app.services();
@@ -109,14 +114,28 @@ int Play(const Args& a) {
   o.serverBase = a.server;
   o.caFile = a.caFile;
   game::App app(o);
-  app.Boot();
+  game::BootGame(app);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   auto lastStats = last;
+  engine::RenderBackend& window = app.services().renderer->backend();
   for (int frame = 0; !app.quitRequested() && (!a.framesGiven || frame < a.frames); ++frame) {
+    // Nothing moves: sleep until an event or the next due moment rather than drawing the same
+    // frame again. A run of a fixed number of frames never sleeps.
+    // While things move, frames come at most at the display's pace (a frame that repeats the
+    // last is not presented, so vsync would not hold the loop back).
+    double slept = 0;
+    if (!a.framesGiven) {
+      const double due = app.SecondsUntilDue();
+      const double sinceLast = std::chrono::duration<double>(Clock::now() - last).count();
+      slept = due > 0 ? std::min(due, kLongestSleep) : std::max(0.0, kShortestFrame - sinceLast);
+      if (slept > 0) window.WaitForEvent(slept);
+    }
     const auto now = Clock::now();
-    // A long stall (a debugger, a dragged window) must not fast-forward the game.
-    const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
+    // A long stall (a debugger, a dragged window) must not fast-forward the game; a sleep the
+    // loop chose counts in full, so the board clock keeps true time.
+    const double elapsed = std::chrono::duration<double>(now - last).count();
+    const double dt = std::clamp(elapsed, 1e-4, slept + 0.1);
     last = now;
     app.StepGuarded(dt);
     if (a.frameStats && now - lastStats >= std::chrono::seconds(5)) {

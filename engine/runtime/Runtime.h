@@ -45,6 +45,12 @@ class Runtime {
   // Tells every component the run ends and flushes the preferences.
   void Quit();
   bool paused() const { return paused_; }
+  // Game seconds from now until the next frame is needed: 0 while anything moves (a tween, a
+  // routine waiting for a frame, input just handled, a request in flight, a component that
+  // asked), the time to the next due routine, delayed call, preferences write or requested
+  // moment otherwise, infinity when nothing is due. While paused only writes are due. A
+  // window that finds it above zero may sleep until then or until an event comes.
+  double SecondsUntilDue() const;
 
   // On by default.
   void SetDrawEveryStep(bool on) { drawEveryStep_ = on; }

@@ -2,17 +2,19 @@
 
 #include <cassert>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
 #include "game/app/AppLifecycle.h"
 #include "game/app/Globals.h"
-#include "game/scene/SceneLoad.h"
-#include "game/scene/SceneMain.h"
 
 namespace game {
 namespace {
+// The App whose code is running: the one being stepped, booted or destroyed, else the one made
+// or stepped last. Several Apps may be alive; each call into one makes it current, so that the
+// two views over it (`Globals::Get`, `SceneMain::Instance`) see that App.
 App* g_current = nullptr;
 }  // namespace
 
@@ -35,8 +37,8 @@ App::App(RunOptions options, engine::Backends overrides)
     : options_(std::move(options)),
       runtime_(Merge(MakeBackends(options_, [this] { return runtime_.services().clock.Time(); }),
                      std::move(overrides), &seed_)) {
-  assert(!g_current && "one App at a time");
   g_current = this;
+  scene().SetOwner(this);
   globals_ = std::make_unique<Globals>();
   pool_ = std::make_unique<engine::ObjectPool>(scene(), "PoolMain");
   if (engine::Node* park = scene().Find("PoolMain")) park->tag = kKeepAcrossScenes;
@@ -45,17 +47,20 @@ App::App(RunOptions options, engine::Backends overrides)
   interfaceCamera_ = &r.AddInterfaceCamera();
   runtime_.SetDrawEveryStep(options_.drawEveryFrame ||
                             options_.display == RunOptions::Display::Window);
-  RegisterScene(std::string(Globals::SCENE_LOAD), BuildSceneLoad);
-  RegisterScene(std::string(Globals::SCENE_MAIN), BuildSceneMain);
 }
 
 void App::Boot() {
+  g_current = this;
+  // The scenes are the game's top layer; they register themselves (see BootGame).
+  const auto load = builders_.find(std::string(Globals::SCENE_LOAD));
+  if (load == builders_.end()) throw std::logic_error("App::Boot: no loading scene registered");
   AddAppLifecycle(*this);
-  activeScene_ = std::string(Globals::SCENE_LOAD);
-  BuildSceneLoad(*this);
+  activeScene_ = load->first;
+  load->second(*this);
 }
 
 App::~App() {
+  g_current = this;
   // The scene's components may reach the globals while they go.
   for (auto& child : runtime_.scene().root().children()) child->Destroy();
   runtime_.scene().Sweep();
@@ -93,8 +98,13 @@ void App::SwitchScene() {
 }
 
 void App::Step(double dt) {
+  g_current = this;
   if (!pendingScene_.empty()) SwitchScene();
   runtime_.Step(dt);
+}
+
+double App::SecondsUntilDue() const {
+  return pendingScene_.empty() ? runtime_.SecondsUntilDue() : 0;
 }
 
 void App::Run(int frames, double dt) {

@@ -40,10 +40,15 @@ engine::Backends MakeBackends(const RunOptions& o, std::function<double()> gameT
   // Without a data folder the run keeps nothing: an in-memory store and a device whose
   // data folder is empty, so that tests and scripted runs leave no files behind.
   if (o.persistent || !o.dataDir.empty()) {
-    b.device = engine::MakeSystemDevice(o.dataDir, o.network);
+    // Only the window game hands addresses to the desktop's browser.
+    b.device =
+        engine::MakeSystemDevice(o.dataDir, o.network, o.display == RunOptions::Display::Window);
     b.store = engine::MakeFileStore(b.device->DataFolder());
   } else {
-    b.device = engine::MakeFakeDevice("");
+    // An offline run has no connection: the online parts make no request at all.
+    auto device = std::make_unique<engine::FakeDevice>();
+    device->internet = o.network;
+    b.device = std::move(device);
   }
   if (o.sound) b.audio = engine::MakeSdlAudio();
   if (!b.audio || b.audio->IsSilent()) b.audio = std::make_unique<engine::SilentAudio>(gameTime);

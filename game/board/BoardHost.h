@@ -118,7 +118,9 @@ class BoardHost {
   // Sound clips by name ("SoundTileHit1", "SoundTileMatch", ...).
   virtual void PlaySoundClip(const std::string& /*clip*/) {}
 
-  // Online component, game service, accounts client, analytics, error reporter.
+  // Online component, game service, accounts client, analytics, error reporter. AskRate (the
+  // online component's) and ResetForceSaveTime (the accounts client's) are optional: a host
+  // without those components leaves them doing nothing.
   virtual void AskRate() {}
   virtual void ReportScore() {}
   virtual void ResetForceSaveTime() {}

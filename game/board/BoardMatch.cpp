@@ -11,6 +11,7 @@
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
 #include "game/board/rules/MatchedPairs.h"
 #include "game/board/rules/PlayFormulas.h"
@@ -62,17 +63,17 @@ void Board::TapAtWorld(engine::Vec2 worldPoint) {
 }
 
 void Board::TapAtScreen(engine::Vec2 pixel) {
-  TapAtWorld(App::Current()->gameCamera().ScreenToWorld(pixel).xy());
+  TapAtWorld(AppOf(*this).gameCamera().ScreenToWorld(pixel).xy());
 }
 
 engine::Vec2 Board::TileHitCenterPixel(const Tile& tile) const {
   const engine::Vec2 world = tile.TheBoxCollider ? Centre(tile.TheBoxCollider->WorldRect())
                                                  : tile.node().WorldPosition().xy();
-  return App::Current()->gameCamera().WorldToScreen(world);
+  return AppOf(*this).gameCamera().WorldToScreen(world);
 }
 
 void Board::CheckTileHitColliders(engine::Vec2 position) {
-  App& app = *App::Current();
+  App& app = AppOf(*this);
   // 1. The interface layer first: only the two menu buttons let a tap through.
   bool onMenuButton = false;
   const engine::Vec2 pixel = app.gameCamera().WorldToScreen(position);
@@ -240,7 +241,7 @@ void Board::BeginMatchFlight(TilePairAnimation& anim, Tile* a, Tile* b) {
 engine::Routine Board::CreateParticleMatch(engine::Vec3 pos) {
   co_await engine::WaitSeconds{kSparkleDelay};
   ReleaseSparkles(false);
-  engine::Node* sparkle = App::Current()->pool().Spawn(ParticleMatchTemplate, nullptr);
+  engine::Node* sparkle = AppOf(*this).pool().Spawn(ParticleMatchTemplate, nullptr);
   if (!sparkle) co_return;
   sparkle->SetWorldPosition(pos);
   sparkles_.push_back(sparkle->ref());
@@ -248,7 +249,7 @@ engine::Routine Board::CreateParticleMatch(engine::Vec3 pos) {
 }
 
 void Board::ReleaseSparkles(bool all) {
-  engine::ObjectPool& pool = App::Current()->pool();
+  engine::ObjectPool& pool = AppOf(*this).pool();
   std::erase_if(sparkles_, [&](const engine::NodeRef& ref) {
     engine::Node* n = ref.Get();
     if (!n) return true;

@@ -149,6 +149,9 @@ void Board::Load(QuorvinSave::SaveType saveType) {
 
 void Board::ShowLoadedBoard() {
   StartBoard(false);
+  // A new deal shows the buttons as it cleans the table; a restored board has to as well, or
+  // the player is left on it with no way to a menu.
+  if (!Host().IsShowingMainPanel()) ShowButtons();
   OriginalBoardScale = QuorvinSave::GetFloat("s.s.boardscale", OriginalBoardScale, SaveType::Local,
                                              OverwriteWith::CurrentSavetype);
   OriginalBackgroundScale = QuorvinSave::GetFloat("s.s.backgroundscale", OriginalBackgroundScale,

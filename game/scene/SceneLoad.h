@@ -35,4 +35,8 @@ class SceneLoad : public engine::Component {
 // Builds the loading scene's nodes.
 void BuildSceneLoad(App& app);
 
+// Registers the game's two scenes with the App and boots it: the loading scene first, which
+// brings up the main scene.
+void BootGame(App& app);
+
 }  // namespace game
