@@ -35,7 +35,8 @@ engine::Backends Merge(engine::Backends made, engine::Backends over, uint64_t* s
 
 App::App(RunOptions options, engine::Backends overrides)
     : options_(std::move(options)),
-      runtime_(Merge(MakeBackends(options_), std::move(overrides), &seed_)) {
+      runtime_(Merge(MakeBackends(options_, [this] { return runtime_.services().clock.Time(); }),
+                     std::move(overrides), &seed_)) {
   g_current = this;
   scene().SetOwner(this);
   globals_ = std::make_unique<Globals>();

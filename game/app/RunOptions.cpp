@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/SilentAudio.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/device/SystemDevice.h"
@@ -34,7 +35,7 @@ std::unique_ptr<engine::RenderBackend> MakeDisplay(const RunOptions& o) {
 
 }  // namespace
 
-engine::Backends MakeBackends(const RunOptions& o) {
+engine::Backends MakeBackends(const RunOptions& o, std::function<double()> gameTime) {
   engine::Backends b;
   b.renderer = std::make_unique<engine::Renderer>(MakeDisplay(o));
   // Without a data folder the run keeps nothing: an in-memory store and a device whose
@@ -50,7 +51,8 @@ engine::Backends MakeBackends(const RunOptions& o) {
     device->internet = o.network;
     b.device = std::move(device);
   }
-  b.audio = o.sound ? engine::MakeSdlAudio() : engine::MakeSilentAudio();
+  if (o.sound) b.audio = engine::MakeSdlAudio();
+  if (!b.audio || b.audio->IsSilent()) b.audio = std::make_unique<engine::SilentAudio>(gameTime);
   if (o.network) {
     engine::HttpOptions http;
     http.extra_ca_file = o.caFile;

@@ -5,6 +5,7 @@
 // Headless by default: away from a window the steps skip only the drawing, and a picture is
 // drawn when it is asked for (App::DrawOffscreen), at the run's size.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,8 @@ struct RunOptions {
   bool systemSpeech = false;
 };
 
-engine::Backends MakeBackends(const RunOptions& options);
+// `gameTime` reads the run's game clock: without a sound device, sounds last their length in
+// game time, so that a run plays out the same however fast the machine steps it.
+engine::Backends MakeBackends(const RunOptions& options, std::function<double()> gameTime = {});
 
 }  // namespace game
