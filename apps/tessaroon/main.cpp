@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -81,7 +82,7 @@ int Screenshot(const Args& a) {
   game::App app(o);
   game::BootGame(app);
   app.Run(a.frames);
-  auto* image = dynamic_cast<engine::OffscreenBackend*>(&app.services().renderer->backend());
+  const engine::OffscreenBackend* image = app.DrawOffscreen();
   if (!image || !image->SavePng(*a.screenshot)) {
     std::cerr << "tessaroon: could not write " << *a.screenshot << '\n';
     return 1;
@@ -89,6 +90,10 @@ int Screenshot(const Args& a) {
   app.runtime().Quit();
   return 0;
 }
+
+// A sleeping window still steps this often, should anything due have gone unannounced.
+constexpr double kLongestSleep = 1.0;
+constexpr double kShortestFrame = 1.0 / 60;
 
 void LogFrameStats(game::App& app) {
   const engine::Services& s = app.services();
@@ -113,19 +118,45 @@ int Play(const Args& a) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   auto lastStats = last;
+  engine::RenderBackend& window = app.services().renderer->backend();
   for (int frame = 0; !app.quitRequested() && (!a.framesGiven || frame < a.frames); ++frame) {
+    // Nothing moves: sleep until an event or the next due moment rather than drawing the same
+    // frame again. A run of a fixed number of frames never sleeps.
+    // While things move, frames come at most at the display's pace (a frame that repeats the
+    // last is not presented, so vsync would not hold the loop back).
+    double slept = 0;
+    if (!a.framesGiven) {
+      const double due = app.SecondsUntilDue();
+      const double sinceLast = std::chrono::duration<double>(Clock::now() - last).count();
+      slept = due > 0 ? std::min(due, kLongestSleep) : std::max(0.0, kShortestFrame - sinceLast);
+      if (slept > 0) window.WaitForEvent(slept);
+    }
     const auto now = Clock::now();
-    // A long stall (a debugger, a dragged window) must not fast-forward the game.
-    const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
+    // A long stall (a debugger, a dragged window) must not fast-forward the game; a sleep the
+    // loop chose counts in full, so the board clock keeps true time.
+    const double elapsed = std::chrono::duration<double>(now - last).count();
+    const double dt = std::clamp(elapsed, 1e-4, slept + 0.1);
     last = now;
-    app.Step(dt);
+    app.StepGuarded(dt);
     if (a.frameStats && now - lastStats >= std::chrono::seconds(5)) {
       lastStats = now;
       LogFrameStats(app);
     }
   }
   if (a.frameStats) LogFrameStats(app);
-  app.runtime().Quit();
+  // The preferences are flushed on the way out even after failing frames: what the player
+  // did before them is kept.
+  try {
+    app.runtime().Quit();
+  } catch (const std::exception& e) {
+    engine::Log::Error("the game failed while quitting: {}", e.what());
+  }
+  const game::FrameErrors& errors = app.frameErrors();
+  if (errors.GivingUp()) {
+    std::cerr << "tessaroon: stopped after " << errors.failingInARow()
+              << " frames in a row failed; the last error: " << errors.last() << '\n';
+    return 1;
+  }
   engine::Log::Info("quit");
   return 0;
 }

@@ -21,6 +21,10 @@ Services& Component::services() const {
   return node_->scene().services();
 }
 
+void Component::RequestFrame() const {
+  services().frameRequests.Now();
+}
+
 bool Component::IsActiveAndEnabled() const {
   return enabled && node_ && node_->ActiveInHierarchy();
 }

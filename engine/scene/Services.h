@@ -4,6 +4,8 @@
 // a process-wide static. The backends are only declared here, below the folders that define
 // them: a component includes the header of each service it uses, and
 // engine/runtime/Services.h brings them all.
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "engine/core/Random.h"
@@ -23,6 +25,27 @@ class Renderer;
 class Resources;
 class TweenManager;
 
+// What asks for the next frame besides the engine's own schedules: a component that changes
+// what is drawn without a tween or routine (particles, a clock label) says when. Cleared at
+// the start of every frame, so a request holds for the frame after the one that made it.
+class FrameRequests {
+ public:
+  // Another frame as soon as possible.
+  void Now() { now_ = true; }
+  // A frame once the game clock reaches `gameTime`.
+  void At(double gameTime) { at_ = std::min(at_, gameTime); }
+  bool now() const { return now_; }
+  double at() const { return at_; }
+  void Clear() {
+    now_ = false;
+    at_ = std::numeric_limits<double>::infinity();
+  }
+
+ private:
+  bool now_ = false;
+  double at_ = std::numeric_limits<double>::infinity();
+};
+
 struct Services {
   Services();
   ~Services();
@@ -35,6 +58,7 @@ struct Services {
   Random random;
   WallClock wallClock;
   FrameStats frameStats;  // the phases of the last frames, for dumps and --frame-stats
+  FrameRequests frameRequests;
 
   std::unique_ptr<Input> input;
   std::unique_ptr<TweenManager> tweens;

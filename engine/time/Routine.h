@@ -160,6 +160,9 @@ class RoutineScheduler {
   bool IsRunning(RoutineId id) const;
   size_t Count(const void* owner) const;
   size_t Count() const;
+  // The game time at which a routine next wants to run: now for one waiting for a frame or a
+  // condition, its wake time for one waiting seconds, infinity when there is none.
+  double NextWake() const;
 
   // Frame steps: Tick resumes due Seconds, NextFrame and Until waits; TickEndOfFrame resumes
   // EndOfFrame waits.
@@ -187,6 +190,8 @@ class DelayedCalls {
   void Invoke(const void* owner, double seconds, std::function<void()> call);
   void Cancel(const void* owner);
   size_t Count() const { return calls_.size(); }
+  // The due time of the next call; infinity when none is scheduled.
+  double NextDue() const;
   // Runs every call whose time has come, in the order of their due time then scheduling.
   void Tick();
 

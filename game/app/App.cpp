@@ -1,8 +1,11 @@
 #include "game/app/App.h"
 
+#include <cassert>
+#include <exception>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
 #include "game/app/AppLifecycle.h"
 #include "game/app/Globals.h"
@@ -41,6 +44,8 @@ App::App(RunOptions options, engine::Backends overrides)
   engine::Renderer& r = *services().renderer;
   gameCamera_ = &r.AddGameCamera();
   interfaceCamera_ = &r.AddInterfaceCamera();
+  runtime_.SetDrawEveryStep(options_.drawEveryFrame ||
+                            options_.display == RunOptions::Display::Window);
 }
 
 void App::Boot() {
@@ -97,8 +102,53 @@ void App::Step(double dt) {
   runtime_.Step(dt);
 }
 
+double App::SecondsUntilDue() const {
+  return pendingScene_.empty() ? runtime_.SecondsUntilDue() : 0;
+}
+
 void App::Run(int frames, double dt) {
   for (int i = 0; i < frames && !quitRequested_; ++i) Step(dt);
+}
+
+const engine::OffscreenBackend* App::DrawOffscreen() {
+  auto* image = dynamic_cast<engine::OffscreenBackend*>(&services().renderer->backend());
+  if (!image || !image->ok()) return nullptr;
+  runtime_.Draw();
+  return image;
+}
+
+bool App::StepGuarded(double dt) {
+  try {
+    Step(dt);
+    frameErrors_.Succeeded();
+    return true;
+  } catch (const std::exception& e) {
+    FrameFailed(e.what());
+  } catch (...) {
+    FrameFailed("an error that is no std::exception");
+  }
+  return false;
+}
+
+void App::FrameFailed(const std::string& message) {
+  const uint64_t frame = services().clock.FrameCount();
+  switch (frameErrors_.Failed(message, frame)) {
+    case FrameErrors::Seen::New:
+      engine::Log::Error("frame {} failed: {}", frame, message);
+      break;
+    case FrameErrors::Seen::NotKept:
+      if (frameErrors_.notKept() == 1) {
+        engine::Log::Error("frame {} failed: {} (later new errors are not logged)", frame, message);
+      }
+      break;
+    case FrameErrors::Seen::Again:
+      break;
+  }
+  if (frameErrors_.failingInARow() == FrameErrors::kMaxFailingInARow) {
+    engine::Log::Error("the game stops: {} frames in a row failed, the last with: {}",
+                       frameErrors_.failingInARow(), message);
+    RequestQuit();
+  }
 }
 
 }  // namespace game

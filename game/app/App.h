@@ -15,11 +15,13 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/ObjectPool.h"
 #include "game/app/ButtonCommands.h"
+#include "game/app/FrameErrors.h"
 #include "game/app/RunOptions.h"
 
 namespace engine {
 class GameCamera;
 class InterfaceCamera;
+class OffscreenBackend;
 }  // namespace engine
 
 namespace game {
@@ -75,13 +77,26 @@ class App : public engine::SceneOwner {
   const std::string& activeScene() const { return activeScene_; }
 
   void Step(double dt);
+  // Seconds until the next frame is needed (see Runtime::SecondsUntilDue); 0 while a change
+  // of scene waits.
+  double SecondsUntilDue() const;
   void Run(int frames, double dt = 1.0 / 60.0);
+  // Draws the scene as it stands into the offscreen image and gives the image (for a
+  // screenshot or a test that reads pixels); null when the run draws into none.
+  const engine::OffscreenBackend* DrawOffscreen();
+  // One frame of the window's loop: a frame that throws is recorded in frameErrors() (and
+  // logged the first time its message is seen) instead of ending the game, and a run of
+  // FrameErrors::kMaxFailingInARow failing frames quits with a message. False when the
+  // frame failed.
+  bool StepGuarded(double dt);
+  const FrameErrors& frameErrors() const { return frameErrors_; }
   // The window asked to close, or the game asked to leave.
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
  private:
   void SwitchScene();
+  void FrameFailed(const std::string& message);
 
   RunOptions options_;
   uint64_t seed_ = 0;
@@ -96,6 +111,7 @@ class App : public engine::SceneOwner {
   std::string activeScene_;
   std::string pendingScene_;
   bool quitRequested_ = false;
+  FrameErrors frameErrors_;
 };
 
 }  // namespace game

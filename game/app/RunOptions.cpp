@@ -28,7 +28,7 @@ std::unique_ptr<engine::RenderBackend> MakeDisplay(const RunOptions& o) {
     if (image->ok()) return image;
     engine::Log::Error("the offscreen image could not be created; drawing nothing");
   }
-  return engine::MakeNullRenderBackend();
+  return engine::MakeNullRenderBackend({o.width, o.height});
 }
 
 }  // namespace
@@ -39,10 +39,15 @@ engine::Backends MakeBackends(const RunOptions& o) {
   // Without a data folder the run keeps nothing: an in-memory store and a device whose
   // data folder is empty, so that tests and scripted runs leave no files behind.
   if (o.persistent || !o.dataDir.empty()) {
-    b.device = engine::MakeSystemDevice(o.dataDir, o.network);
+    // Only the window game hands addresses to the desktop's browser.
+    b.device =
+        engine::MakeSystemDevice(o.dataDir, o.network, o.display == RunOptions::Display::Window);
     b.store = engine::MakeFileStore(b.device->DataFolder());
   } else {
-    b.device = engine::MakeFakeDevice("");
+    // An offline run has no connection: the online parts make no request at all.
+    auto device = std::make_unique<engine::FakeDevice>();
+    device->internet = o.network;
+    b.device = std::move(device);
   }
   b.audio = o.sound ? engine::MakeSdlAudio() : engine::MakeSilentAudio();
   if (o.network) {

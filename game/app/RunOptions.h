@@ -1,6 +1,9 @@
 #pragma once
 // How a run of the game is hosted: in a window, offscreen (screenshots and scripted runs), or
 // with no drawing at all (unit tests). MakeBackends turns these into engine backends.
+//
+// Headless by default: away from a window the steps skip only the drawing, and a picture is
+// drawn when it is asked for (App::DrawOffscreen), at the run's size.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,7 +15,10 @@ namespace game {
 struct RunOptions {
   enum class Display { None, Offscreen, Window };
   Display display = Display::None;
+  // The screen in pixels, whatever the display (a run with none still converts coordinates).
   int width = 1280, height = 720;
+  // Draw in every step even without a window (a window always does).
+  bool drawEveryFrame = false;
   // Preferences: a file in this folder, or the default data folder when empty and
   // `persistent` is set; in memory otherwise.
   std::string dataDir;

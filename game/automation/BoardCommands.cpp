@@ -1,6 +1,8 @@
 // The board's script commands and dump fields: `board FILE` starts a board as the board list
-// would, `tap-tile L R C` taps a tile where a player's finger would, and the dump shows the
-// board's counters, clock, selection, every tile with its screen point, and the undo list.
+// would (answering "yes" to leaving the board in play), `select FILE` picks it as the list
+// does and leaves its question open, `tap-tile L R C` taps a tile where a player's finger would,
+// and the dump shows the board's counters, clock, selection, every tile with its screen point, and
+// the undo list.
 //
 // On the main scene `board` goes through the catalogue, so the board's record becomes current.
 // The board is the main scene's when there is one (`TheBoard` of SceneMain); otherwise the
@@ -84,6 +86,19 @@ void StartBoard(ScriptSession& s, const std::string& file) {
       main && main->TheBoard ? StartOnMainScene(*main, file) : board.CreateBoard(file, false);
   if (!started) throw ScriptError("board '" + file + "' could not be started (see the log)");
   for (int i = 0; i < kFlyInFrames && !s.ended() && board.isGenerating; ++i) s.Frames(1);
+}
+
+// As a tap on the board's row in a list: a question it raises stays open for the script to
+// answer with `press MessageBoxBehaviour.ButtonConfirm` or `ButtonCancel`.
+void SelectBoard(ScriptSession& s, const std::string& file) {
+  s.app();
+  WaitForMainScene(s);
+  SceneMain* main = SceneMain::Instance();
+  if (!main || !main->TheBoard) throw ScriptError("select needs the main scene");
+  DismissFirstRunTitle(*main);
+  if (!main->SelectBoardFile(file)) {
+    throw ScriptError("board '" + file + "' could not be selected (see the log)");
+  }
 }
 
 Tile* FindTileByOrigin(const Board& board, int32_t layer, int32_t row, int32_t column) {
@@ -224,6 +239,10 @@ void RegisterBoardCommands(ScriptRegistry& r) {
   r.AddCommand({"board", "board FILE", [](ScriptSession& s, const Args& a) {
                   ExpectArgs(a, 1, 1, "board FILE");
                   StartBoard(s, a[0]);
+                }});
+  r.AddCommand({"select", "select FILE", [](ScriptSession& s, const Args& a) {
+                  ExpectArgs(a, 1, 1, "select FILE");
+                  SelectBoard(s, a[0]);
                 }});
   r.AddCommand({"tap-tile", "tap-tile L R C", TapTile});
   AddDumpFields(r);

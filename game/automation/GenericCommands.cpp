@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "engine/render/OffscreenBackend.h"
-#include "engine/render/Renderer.h"
 #include "engine/time/FrameStats.h"
 #include "game/app/App.h"
 #include "game/automation/Script.h"
@@ -37,7 +36,8 @@ int FrameCount(const std::string& word) {
 }
 
 void Screenshot(ScriptSession& s, const std::string& file) {
-  auto* image = dynamic_cast<engine::OffscreenBackend*>(&s.app().services().renderer->backend());
+  // The run skips drawing in its steps; the picture is drawn here, as the game stands.
+  const engine::OffscreenBackend* image = s.app().DrawOffscreen();
   if (!image) throw ScriptError("this run draws nothing");
   if (!image->SavePng(file)) throw ScriptError("cannot write " + file);
 }

@@ -142,6 +142,7 @@ void RegisterBoardCommands(ScriptRegistry& registry);
 void RegisterSettingsCommands(ScriptRegistry& registry);
 // The catalogue's, the goals' and the tutorial's dump fields.
 void RegisterCatalogueCommands(ScriptRegistry& registry);
+void RegisterOnlineCommands(ScriptRegistry& registry);
 // The screens' dump fields: panels, message box, popups, star counter, menu buttons.
 void RegisterScreenCommands(ScriptRegistry& registry);
 

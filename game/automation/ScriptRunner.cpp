@@ -70,6 +70,7 @@ ScriptRegistry BuildScriptRegistry() {
   RegisterBoardCommands(registry);
   RegisterSettingsCommands(registry);
   RegisterCatalogueCommands(registry);
+  RegisterOnlineCommands(registry);
   RegisterScreenCommands(registry);
   // Each subsystem's Register...Commands joins this list once its file exists.
   return registry;

@@ -143,6 +143,9 @@ class Board : public engine::Component, public SaveOwner {
   void Awake() override;
   void Update(float dt) override;
   void OnDestroy() override;
+  // A paused game (minimised or unfocused window) still steps; its board clock stands still.
+  void OnPause() override { clockPaused_ = true; }
+  void OnResume() override { clockPaused_ = false; }
 
   // Tile set (BoardTiles.cpp) ------------------------------------------------------------
   // Takes a tile set's geometry and art and re-applies it to the board in play.
@@ -202,6 +205,8 @@ class Board : public engine::Component, public SaveOwner {
   void AutoSaveBoard();
   void Show();
   void Hide();
+  // The menu button, and the puzzle-menu button while the board is played.
+  void ShowButtons();
 
   // View: gestures and zoom (BoardView.cpp) -------------------------------------------------
   // A tap at a screen pixel, with the guards of a player's tap (title waiting, finished
@@ -237,6 +242,7 @@ class Board : public engine::Component, public SaveOwner {
   void ShowLoadedBoard();
 
  private:
+  bool clockPaused_ = false;
   BoardHost& Host() const;
   bool QuickMatch() const;
   Tile* SpawnTile(int32_t index);

@@ -127,6 +127,7 @@ bool Board::Shuffle(bool force) {
     r.TileA = r.TileB = nullptr;
   }
   rules::DropMatchedTiles(model, pairs);
+  model.MatchedPairs.clear();
   UndoList.clear();
   UpdateUndoList();
   ResetScale = true;

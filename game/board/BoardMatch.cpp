@@ -13,7 +13,9 @@
 #include "game/app/App.h"
 #include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
+#include "game/board/rules/MatchedPairs.h"
 #include "game/board/rules/PlayFormulas.h"
+#include "game/board/rules/TapDecision.h"
 
 namespace game {
 
@@ -96,60 +98,39 @@ void Board::CheckTileHitColliders(engine::Vec2 position) {
   }
   std::stable_sort(order.begin(), order.end(),
                    [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
-  // 3. The walk.
-  Tile* firstLocked = nullptr;
-  Tile* candidate = nullptr;
-  bool metFree = false, walked = false, endedEarly = false, matched = false;
+  // 3. What the tap does, decided over the model; pairs in flight are not in the walk.
+  std::vector<int32_t> under;
   for (const Candidate& c : order) {
-    Tile* t = c.tile;
-    if (t->MatchAnimation) continue;
-    walked = true;
-    const TILE_STATE state = t->State();
-    if (state == TILE_STATE::LOCKED) {
-      if (!firstLocked) firstLocked = t;
-      continue;
-    }
-    if (state == TILE_STATE::MATCHED) {
-      if (Host().IsPuzzleMenuShowing() || Host().IsGameMenuShowing()) {
-        StopAllTileMatchAnimations();
-        UndoTo(t->UndoMatch, true);
-      }
-      endedEarly = true;
-      break;
-    }
-    metFree = true;
-    if (!SelectedTile) {
-      SelectedTile = t;
-      t->SetState(TILE_STATE::SELECTED);
-      PlayTileHitSound();
-      endedEarly = true;
-      break;
-    }
-    if (t != SelectedTile && t->TileType() == SelectedTile->TileType()) {
-      Tile* first = SelectedTile;
-      CreateMatch(first, t);
-      SelectedTile = nullptr;
-      UpdateBoard();
-      AutoSaveBoard();
-      endedEarly = matched = true;
-      break;
-    }
-    if (t != SelectedTile && !candidate) candidate = t;
+    if (!c.tile->MatchAnimation) under.push_back(c.tile->index);
+  }
+  const bool menuOpen = Host().IsPuzzleMenuShowing() || Host().IsGameMenuShowing();
+  const rules::TapDecision d = rules::ResolveTap(
+      model, under, SelectedTile ? SelectedTile->index : rules::NO_TILE, menuOpen);
+  if (d.undoTo != rules::NO_TILE) {
+    StopAllTileMatchAnimations();
+    UndoTo(TileOf(d.undoTo)->UndoMatch, true);
+  }
+  if (d.matched()) {
+    CreateMatch(TileOf(d.matchA), TileOf(d.matchB));
+    SelectedTile = nullptr;
+    UpdateBoard();
+    AutoSaveBoard();
   }
   // 4. Only locked tiles under the point: shake them and what holds them.
-  if (!endedEarly && firstLocked && !metFree) {
-    for (int32_t blocker : firstLocked->data().ListBeingLockedBy) {
+  if (d.shake != rules::NO_TILE) {
+    Tile* locked = TileOf(d.shake);
+    for (int32_t blocker : locked->data().ListBeingLockedBy) {
       if (Tile* b = TileOf(blocker)) b->CreateTweenShake();
     }
-    firstLocked->CreateTweenShake();
+    locked->CreateTweenShake();
   }
   // 5. The strip scrolls back to its start.
-  if ((endedEarly || walked) && !IsUndoListAtStart()) SpringUndoListToStart();
-  // 6. A free tile of another face takes the selection.
-  if (!matched && candidate) {
+  if (d.touchedTile && !IsUndoListAtStart()) SpringUndoListToStart();
+  // 6. The selection.
+  if (d.select != rules::NO_TILE) {
     if (SelectedTile) SelectedTile->SetState(TILE_STATE::OPEN);
-    SelectedTile = candidate;
-    candidate->SetState(TILE_STATE::SELECTED);
+    SelectedTile = TileOf(d.select);
+    SelectedTile->SetState(TILE_STATE::SELECTED);
     PlayTileHitSound();
   }
   // 7. Menus.
@@ -175,7 +156,7 @@ void Board::PlayTileHitSound() {
 }
 
 void Board::CreateMatch(Tile* a, Tile* b) {
-  model.NumTilesLeft -= 2;
+  rules::MatchPair(model, a->index, b->index);
   StartedTime = true;
   const bool quick = QuickMatch();
   auto anim = std::make_unique<TilePairAnimation>();
@@ -354,7 +335,7 @@ void Board::UndoTo(UndoMatch* toUndoMatch, bool removeTutorial) {
     ListAnimationTileUndo.push_back(std::move(anim));
     if (flying->TweenTileA) flying->TweenTileA->Play();
     if (flying->TweenTileB) flying->TweenTileB->Play();
-    model.NumTilesLeft += 2;
+    rules::UnmatchPair(model);
     if (&record == toUndoMatch) break;
   }
   UndoList.erase(UndoList.begin() + static_cast<std::ptrdiff_t>(first), UndoList.end());

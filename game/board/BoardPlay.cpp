@@ -143,13 +143,16 @@ void Board::RestartBoard() {
 }
 
 void Board::UpdatePlaying(float dt) {
-  if (StartedTime && !IsShowingRightPanel()) {
+  if (StartedTime && !clockPaused_ && !IsShowingRightPanel()) {
     BoardTime += dt;
     const auto whole = static_cast<int32_t>(BoardTime);
     if (whole != LastSetTime) {
       LastSetTime = whole;
       SetTimeText();
     }
+    // The clock shows whole seconds: a window that sleeps wakes for the next one.
+    services().frameRequests.At(services().clock.Time() + (static_cast<double>(whole) + 1.0 -
+                                                           static_cast<double>(BoardTime)));
   }
   UpdateUndoFling(dt);
 }
@@ -213,6 +216,10 @@ void Board::AutoSaveBoard() {
 void Board::Show() {
   node().SetActive(true);
   if (TransformUndoList) TransformUndoList->SetActive(true);
+  ShowButtons();
+}
+
+void Board::ShowButtons() {
   Host().ShowMenuButton(true);
   Host().ShowPuzzleMenuButton(BoardState == BOARD_STATE::PLAYING);
 }

@@ -223,6 +223,7 @@ void Board::ClearBoard() {
     if (record->TileB) record->TileB->UndoMatch = nullptr;
   }
   UndoList.clear();
+  model.MatchedPairs.clear();
   SelectedTile = nullptr;
   model.NumTilesLeft = 0;
   model.NumMatches = 0;

@@ -146,6 +146,7 @@ void Board::SetUndoBackgroundSize() {
 
 void Board::UpdateUndoFling(float dt) {
   if (UndoListVelocity == 0 || !TransformUndoList) return;
+  RequestFrame();  // the strip glides on
   engine::Vec3& p = TransformUndoList->localPosition;
   p.y = std::clamp(p.y + UndoListVelocity * dt * kVelocityTicks, UndoListPositionStartY,
                    UndoListPositionEndY);

@@ -1,6 +1,7 @@
 #include "game/scene/SceneLoad.h"
 
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/TextLabel.h"
@@ -9,8 +10,12 @@
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/app/QuorvinComponent.h"
+#include "game/download/ItemDownloadManager.h"
+#include "game/online/QuorvinExceptionHandler.h"
+#include "game/online/QuorvinNetwork.h"
 #include "game/scene/SceneMain.h"
 #include "game/scene/SharedObjects.h"
+#include "game/settings/OnlineOptions.h"
 
 namespace game {
 
@@ -60,6 +65,15 @@ void SceneLoad::Init() {
   if (g.HasRunInit) return;
   g.HasRunInit = true;
   CreateSharedObjects(g);
+  // The online parts live for the whole run, like the shared objects.
+  App& app = AppOf(*this);
+  if (!QuorvinExceptionHandler::Instance()) QuorvinExceptionHandler::Create(app);
+  if (!QuorvinNetwork::Instance()) QuorvinNetwork::Create(app);
+  if (!ItemDownloadManager::Instance()) ItemDownloadManager::Create(app);
+  // Whether the server answers is known by the time the main scene asks for the feed.
+  if (g.onlineOptions) {
+    app.services().device->WatchServer(Globals::GetHttpsUrl(g.onlineOptions->feedurl));
+  }
 }
 
 void BuildSceneLoad(App& app) {

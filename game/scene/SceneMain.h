@@ -260,6 +260,8 @@ class SceneMain : public engine::Component,
   void LayoutInterface();
   // The clock and matches counters step aside while a bar covers the top edge.
   void SetCountersVisible(bool visible);
+  // The tutorial's match phase keeps both menu buttons hidden.
+  bool MenuButtonsHeldBack() const;
 
   // PanelHost (SceneMainPanels.cpp) ------------------------------------------------------------
   QuorvinPanel** CurrentPanelSlot(int32_t panelType) override;
@@ -303,6 +305,8 @@ class SceneMain : public engine::Component,
   int32_t NumCompletedBoards() const override;
 
   // TutorialHost (SceneMainBoardHost.cpp) -----------------------------------------------------
+  // Hiding hides both; showing shows what the board in view offers (nothing under a full
+  // screen).
   void ShowMenuButtons(bool show) override;
   size_t UndoListCount() const override;
   void ShowCredits() override;
@@ -311,6 +315,8 @@ class SceneMain : public engine::Component,
   void QueueGoalPopup(const std::string& text, const std::string& icon, const Goal& goal,
                       std::function<void()> onShow) override;
   void ReportGoal(const Goal& goal, bool firstTime) override;
+  void PayStars(int32_t stars) override;
+  void CountStars(int32_t stars) override;
   int32_t CountNumAllStarsCompletedBoards() const override;
   void CancelLocalNotification(int32_t id) override;
   int32_t ScheduleLocalNotification(const LocalNotification& n) override;
@@ -319,6 +325,7 @@ class SceneMain : public engine::Component,
                       const std::map<std::string, int32_t>& params) override;
   void CrashLog(const std::string& text) override;
   void ReportScore() override;
+  void AskRate() override;
 
  private:
   // Scene building (SceneMainBuild.cpp).
@@ -327,6 +334,10 @@ class SceneMain : public engine::Component,
   void BuildPanels(engine::Node* ui);
   void BuildPlayPanels(engine::Node* ui);
   void BuildMessages(engine::Node* ui);
+  // Connects the feed, the downloads and the error reports to this scene's message box and
+  // popup (SceneMainOnline.cpp); their components outlive the scene, the hooks do not.
+  void ConnectOnline();
+  void DisconnectOnline();
   void BuildListScreens();
   void LayoutListScreens();
   // The catalogue's owner: made before the save loads, which fills it.

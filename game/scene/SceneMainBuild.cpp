@@ -229,6 +229,7 @@ void SceneMain::BuildMessages(engine::Node* ui) {
   ThePopupMessageBehaviour->addStars = [this](int32_t n) { TheStarsBehaviour->AddStars(n); };
   ThePopupProgressBehaviour = BuildPopupProgress(*ui, atlas);
   TransformPanelPopupProgress = &ThePopupProgressBehaviour->node();
+  ConnectOnline();
 }
 
 void SceneMain::BuildFades(engine::Node* ui) {

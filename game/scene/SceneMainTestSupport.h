@@ -79,7 +79,7 @@ struct MainSceneRun {
     Frames(1);
   }
   bool SavePng(const std::string& path) {
-    auto* image = dynamic_cast<engine::OffscreenBackend*>(&app.services().renderer->backend());
+    const engine::OffscreenBackend* image = app.DrawOffscreen();
     return image && image->SavePng(path);
   }
 

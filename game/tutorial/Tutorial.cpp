@@ -70,6 +70,8 @@ void Tutorial::LastMatch() {
   MatchesLeft -= 1;
   if (MatchesLeft >= 1) return;
   TutorialLastMessage = false;
+  // The lesson is over and the player goes on with the board: its menus are back.
+  Host().ShowMenuButtons(true);
   MessageOverlay.FadeText(0, FADE_TIME);
   MessageOverlay.FadeBackground(0, FADE_TIME, [this] {
     MessageOverlay.Hide();
@@ -85,6 +87,7 @@ void Tutorial::CloseTutorial() {
   TutorialLastMessage = false;
   TutorialUndoMessage = false;
   MessageOverlay.Hide();
+  Host().ShowMenuButtons(true);
 }
 
 void Tutorial::ShowUndoMessage() {

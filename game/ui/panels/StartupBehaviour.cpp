@@ -134,9 +134,10 @@ void StartupBehaviour::Update(float dt) {
   if (!TimerTutorial) return;
   qTimer& t = *TimerTutorial;
   t.Update(dt);
+  RequestFrame();  // the message fades in and out for as long as it shows
   const float alpha = FadeIn ? t.GetPercentage() : t.GetPercentageInv();
   TutorialMessageLabel->node().color = {1, 1, 1, alpha};
-  if (TutorialMessageShadow) TutorialMessageShadow->node().color = {0, 0, 0, alpha * 0.6f};
+  if (TutorialMessageShadow) TutorialMessageShadow->node().color = {0, 0, 0, alpha};
   if (t.IsFinished()) {
     t.state = qTimer::State::Active;
     t.currentPhase = 0;
