@@ -10,6 +10,7 @@
 #include "game/download/ItemDownloadManager.h"
 #include "game/online/QuorvinExceptionHandler.h"
 #include "game/online/QuorvinNetwork.h"
+#include "game/scene/SceneLoad.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
@@ -32,7 +33,7 @@ class OnlineGame : public ::testing::Test {
   }
   OnlineGame() : app(MakeOptions(), Fakes(http, device)) {
     engine::Log::SetEcho(false);
-    app.Boot();
+    BootGame(app);
     app.Run(3);
   }
   ~OnlineGame() override { engine::Log::SetEcho(true); }

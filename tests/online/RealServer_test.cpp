@@ -14,6 +14,7 @@
 #include "game/download/ItemDownloadManager.h"
 #include "game/online/QuorvinExceptionHandler.h"
 #include "game/online/QuorvinNetwork.h"
+#include "game/scene/SceneLoad.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 #include "server/testing/TestServer.h"
@@ -63,7 +64,7 @@ TEST_F(RealServer, FeedDownloadCacheAndReport) {
   const fs::path cached = fs::path(data) / "tilesets/sctileset-cards-2x.bin";
   {
     game::App app(Options(true));
-    app.Boot();
+    game::BootGame(app);
     app.Run(3);
     game::QuorvinNetwork* network = game::QuorvinNetwork::Instance();
     ASSERT_NE(network, nullptr);
@@ -91,7 +92,7 @@ TEST_F(RealServer, FeedDownloadCacheAndReport) {
   }
   // Offline, the cached tile set still arrives, and no request is made.
   game::App app(Options(false));
-  app.Boot();
+  game::BootGame(app);
   app.Run(3);
   game::ItemDownloadManager* downloads = game::ItemDownloadManager::Instance();
   int arrived = 0;
