@@ -35,6 +35,9 @@ class Input {
   void EndFrame();
 
   const std::vector<InputEvent>& FrameEvents() const { return frame_; }
+  // This frame had events, more are queued, or a pointer is down (a gesture may be under way):
+  // the game is to step again at once.
+  bool HadEvents() const { return !frame_.empty() || !queue_.empty() || !pointers_.empty(); }
 
   // The primary pointer.
   Vec2 PointerPosition() const { return primaryPos_; }

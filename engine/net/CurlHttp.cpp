@@ -3,6 +3,7 @@
 // decoded on the worker) wait in `done_` until Poll runs their callbacks.
 #include <curl/curl.h>
 
+#include <atomic>
 #include <deque>
 #include <fstream>
 #include <list>
@@ -134,9 +135,12 @@ class CurlHttp : public HttpClient {
       std::lock_guard lock(mutex_);
       (refused ? done_ : incoming_).push_back(std::move(job));
     }
+    ++inFlight_;
     curl_multi_wakeup(multi_);
     return handle;
   }
+
+  bool Busy() const override { return inFlight_.load() > 0; }
 
   void Poll() override {
     std::deque<std::unique_ptr<Job>> done;
@@ -144,6 +148,7 @@ class CurlHttp : public HttpClient {
       std::lock_guard lock(mutex_);
       done.swap(done_);
     }
+    inFlight_ -= static_cast<int>(done.size());
     for (auto& job : done) {
       if (!job->state->cancelled && job->done) job->done(job->response);
     }
@@ -225,7 +230,11 @@ class CurlHttp : public HttpClient {
         incoming.swap(incoming_);
       }
       for (auto& job : incoming) {
-        if (!job->state->cancelled) Start(std::move(job));
+        if (job->state->cancelled) {
+          --inFlight_;
+        } else {
+          Start(std::move(job));
+        }
       }
       int running = 0;
       curl_multi_perform(multi_, &running);
@@ -247,7 +256,10 @@ class CurlHttp : public HttpClient {
       // Cancelled transfers that are waiting (not calling back into curl) are dropped here.
       for (auto it = active_.begin(); it != active_.end();) {
         auto next = std::next(it);
-        if ((*it)->state->cancelled) Detach(it);
+        if ((*it)->state->cancelled) {
+          Detach(it);
+          --inFlight_;
+        }
         it = next;
       }
       curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
@@ -264,6 +276,7 @@ class CurlHttp : public HttpClient {
   std::deque<std::unique_ptr<Job>> incoming_;
   std::deque<std::unique_ptr<Job>> done_;
   std::list<std::unique_ptr<Job>> active_;  // worker thread only
+  std::atomic<int> inFlight_{0};            // sent, neither called back nor dropped
 };
 
 }  // namespace

@@ -91,6 +91,8 @@ class HttpClient {
   virtual HttpHandle Send(HttpRequest request, HttpCallback done) = 0;
   // Delivers finished requests' callbacks on the calling (main) thread.
   virtual void Poll() = 0;
+  // Requests have been sent whose callbacks Poll has not yet run.
+  virtual bool Busy() const { return false; }
 
   HttpHandle Get(std::string url, HttpCallback done);
   HttpHandle GetImage(std::string url, HttpCallback done);

@@ -15,10 +15,12 @@ struct OffscreenBackend::Impl {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SdlCanvas> canvas;
+  bool drawn = false;  // the last EndFrame drew
 
   void Create(int w, int h) {
+    // The software renderer's fast blits and fills are for this layout (see SdlCanvas).
     surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
-                                             SDL_PIXELFORMAT_RGBA32);
+                                             SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
       Log::Error("render: offscreen surface {}x{} failed: {}", w, h, SDL_GetError());
       return;
@@ -77,13 +79,22 @@ void OffscreenBackend::DrawTriangles(const Texture* image, std::span<const Verte
   if (ok()) impl_->canvas->DrawTriangles(image, vertices, indices);
 }
 
+void OffscreenBackend::SetPlainDrawing(bool plain) {
+  if (ok()) impl_->canvas->SetPlainDrawing(plain);
+}
+
+size_t OffscreenBackend::ScaledCopies() const {
+  return ok() ? impl_->canvas->ScaledCopies() : 0;
+}
+
 void OffscreenBackend::EndFrame() {
   if (!ok()) return;
-  impl_->canvas->End();
+  impl_->drawn = impl_->canvas->End();
 }
 
 void OffscreenBackend::Present() {
-  if (ok()) SDL_RenderPresent(impl_->renderer);
+  // A frame that repeats the one shown is not drawn again, nor presented.
+  if (ok() && impl_->drawn) SDL_RenderPresent(impl_->renderer);
 }
 
 std::string OffscreenBackend::Describe() const {
@@ -94,19 +105,19 @@ Rgba8 OffscreenBackend::PixelAt(int x, int y) const {
   SDL_Surface* s = impl_->surface;
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {};
   const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
-  const uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;
-  return {p[0], p[1], p[2], p[3]};
+  Uint32 word = 0;
+  std::memcpy(&word, row + static_cast<ptrdiff_t>(x) * 4, 4);
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_GetRGBA(word, s->format, &r, &g, &b, &a);
+  return {r, g, b, a};
 }
 
 Texture OffscreenBackend::Snapshot() const {
   SDL_Surface* s = impl_->surface;
   if (!s) return Texture(0, 0);
   Texture out(s->w, s->h);
-  for (int y = 0; y < s->h; ++y) {
-    std::memcpy(out.data() + static_cast<size_t>(y) * static_cast<size_t>(s->w) * 4,
-                static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch,
-                static_cast<size_t>(s->w) * 4);
-  }
+  SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                    out.data(), s->w * 4);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Draws frames into an image in memory with SDL's software renderer: no display, no window
 // system and no sound device are needed. Screenshots (`SavePng`) and drawing tests use it.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,12 @@ class OffscreenBackend : public RenderBackend {
   void EndFrame() override;
   void Present() override;
   std::string Describe() const override;
+
+  // Draws every triangle as given, without the canvas's shortcuts: the reference picture
+  // the shortcuts are compared against (see SdlCanvas).
+  void SetPlainDrawing(bool plain);
+  // Scaled copies of art the canvas keeps for the quads on screen.
+  size_t ScaledCopies() const;
 
   // The last finished frame.
   Rgba8 PixelAt(int x, int y) const;

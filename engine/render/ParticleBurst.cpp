@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/runtime/Services.h"
+#include "engine/scene/Services.h"
 
 namespace engine {
 
@@ -32,6 +32,7 @@ void ParticleBurst::Update(float dt) {
     p.position = p.position + p.velocity * dt;
   }
   std::erase_if(particles_, [&](const Particle& p) { return p.age >= lifetime; });
+  if (!particles_.empty()) RequestFrame();
 }
 
 void ParticleBurst::Draw(DrawContext& ctx) {

@@ -62,6 +62,10 @@ class RenderBackend {
   // The drawing device, for logs next to frame timings ("software", "opengl accelerated").
   virtual std::string Describe() const { return "none"; }
 
+  // Sleeps until the window system has an event or `seconds` have passed; backends without
+  // a window return at once.
+  virtual void WaitForEvent(double /*seconds*/) {}
+
   virtual void SetFullscreen(bool /*on*/) {}
   virtual bool fullscreen() const { return false; }
 };

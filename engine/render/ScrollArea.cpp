@@ -64,6 +64,7 @@ void ScrollArea::Update(float dt) {
   }
   pendingDrag_ = 0;
   if (velocity_ == 0) return;
+  RequestFrame();  // still gliding
   scroll_ += velocity_ * dt;
   velocity_ *= std::exp(-deceleration * dt);
   if (std::fabs(velocity_) < kStopSpeed || scroll_ <= 0 || scroll_ >= MaxScroll()) velocity_ = 0;

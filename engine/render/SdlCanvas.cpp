@@ -3,8 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-
-static_assert(sizeof(SDL_Color) == sizeof(engine::Rgba8));
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -12,17 +11,68 @@ static_assert(sizeof(SDL_Color) == sizeof(engine::Rgba8));
 namespace engine {
 
 namespace {
+
+// Textures live in the renderers' native layout: SDL's software blitters and fills have fast
+// paths for it (colour-modulated copies and blended fills cost less than half of what they
+// cost in RGBA byte order), and the GL renderer takes it without a swizzle.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// A scaled copy is made once a quad was drawn at the same size two frames in a row (so a
+// size that changes every frame, as in a zoom or a fly-in, is not copied every frame), and
+// goes once it was not drawn for this many frames.
+constexpr uint64_t kScaledKeepFrames = 2;
+constexpr int kMaxScaledSide = 4096;
+
 Uint8 ToByte(float v) {
   return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
+
+// One vertex as SDL reads it: every attribute at one stride, which SDL's software quad path
+// assumes for the texture coordinates.
+struct SdlVertex {
+  float x, y;
+  SDL_Color color;
+  float u, v;
+};
+
+Rgba8 Modulate(Rgba8 a, Rgba8 b) {
+  auto m = [](uint8_t x, uint8_t y) {
+    return static_cast<uint8_t>((static_cast<int>(x) * static_cast<int>(y) + 127) / 255);
+  };
+  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+bool SameColor(Rgba8 a, Rgba8 b) {
+  return a == b;
+}
+
+PixelRect Intersect(PixelRect a, PixelRect b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 }  // namespace
+
+size_t SdlCanvas::ScaledKeyHash::operator()(const ScaledKey& k) const {
+  size_t h = std::hash<const void*>()(k.image);
+  for (int v : {k.src.x, k.src.y, k.src.w, k.src.h, k.w, k.h}) {
+    h = h * 1000003u ^ static_cast<size_t>(v);
+  }
+  return h;
+}
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
 }
 
 SdlCanvas::~SdlCanvas() {
   for (auto& [key, e] : cache_) SDL_DestroyTexture(e.texture);
+  for (auto& [key, s] : scaled_) SDL_DestroyTexture(s.texture);
   for (SDL_Texture* t : one_frame_) SDL_DestroyTexture(t);
 }
 
@@ -52,28 +102,41 @@ std::string SdlCanvas::Describe() const {
 }
 
 void SdlCanvas::Begin(Color clear) {
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
-                         ToByte(clear.a));
-  SDL_RenderClear(renderer_);
+  clear_ = clear;
+  output_ = OutputSize();
+  clips_.clear();
+  clip_ = -1;
+  clipHidesAll_ = false;
+  commands_.clear();
+  lastCover_ = -1;
+  xy_.clear();
+  uv_.clear();
+  colors_.clear();
+  indices_.clear();
+  uploaded_ = false;
+  ++frame_;
 }
 
 void SdlCanvas::SetClip(const PixelRect* clip) {
+  clipHidesAll_ = false;
   if (!clip) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_ = -1;
     return;
   }
-  // SDL treats an empty clip rectangle as "no clip"; a clip of nothing must hide everything.
-  SDL_Rect r{clip->x, clip->y, std::max(clip->w, 0), std::max(clip->h, 0)};
-  if (r.w == 0 || r.h == 0) r = {-2, -2, 1, 1};
-  SDL_RenderSetClipRect(renderer_, &r);
+  // A clip of nothing hides everything (SDL would take an empty rectangle as no clip).
+  if (clip->w <= 0 || clip->h <= 0) {
+    clipHidesAll_ = true;
+    return;
+  }
+  clips_.push_back(*clip);
+  clip_ = static_cast<int>(clips_.size()) - 1;
 }
 
 SDL_Texture* SdlCanvas::Upload(const Texture& image, SDL_Texture* reuse) {
   SDL_Texture* t = reuse;
   if (!t) {
-    t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                          image.width(), image.height());
+    t = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, image.width(),
+                          image.height());
     if (!t) {
       Log::Warn("render: cannot create a {}x{} texture: {}", image.width(), image.height(),
                 SDL_GetError());
@@ -81,16 +144,27 @@ SDL_Texture* SdlCanvas::Upload(const Texture& image, SDL_Texture* reuse) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   }
-  SDL_UpdateTexture(t, nullptr, image.data(), image.width() * 4);
+  uploaded_ = true;
+  std::vector<uint8_t> native(static_cast<size_t>(image.width()) *
+                              static_cast<size_t>(image.height()) * 4);
+  const int pitch = image.width() * 4;
+  SDL_ConvertPixels(image.width(), image.height(), SDL_PIXELFORMAT_RGBA32, image.data(), pitch,
+                    kTextureFormat, native.data(), pitch);
+  SDL_UpdateTexture(t, nullptr, native.data(), pitch);
   return t;
 }
 
-SDL_Texture* SdlCanvas::TextureFor(const Texture& image) {
+SdlCanvas::Entry* SdlCanvas::EntryFor(const Texture& image) {
   std::weak_ptr<const Texture> weak = image.weak_from_this();
   if (weak.expired()) {
     SDL_Texture* t = Upload(image, nullptr);
-    if (t) one_frame_.push_back(t);
-    return t;
+    if (!t) return nullptr;
+    one_frame_.push_back(t);
+    // Not cached: a fresh entry of its own for this draw only.
+    static thread_local Entry single;
+    single = Entry{};
+    single.texture = t;
+    return &single;
   }
   auto it = cache_.find(&image);
   if (it != cache_.end() && it->second.image.lock().get() != &image) {
@@ -99,51 +173,387 @@ SDL_Texture* SdlCanvas::TextureFor(const Texture& image) {
     cache_.erase(it);
     it = cache_.end();
   }
+  auto scanAlpha = [&](Entry& e) {
+    const uint8_t* p = image.data();
+    const size_t n = static_cast<size_t>(image.width()) * static_cast<size_t>(image.height());
+    e.opaque = true;
+    for (size_t i = 0; i < n && e.opaque; ++i) e.opaque = p[i * 4 + 3] == 255;
+    e.solids.clear();
+  };
   if (it == cache_.end()) {
     SDL_Texture* t = Upload(image, nullptr);
     if (!t) return nullptr;
-    cache_[&image] = {weak, t, image.version()};
-    return t;
+    Entry& e = cache_[&image];
+    e = {weak, t, image.version()};
+    scanAlpha(e);
+    return &e;
   }
-  if (it->second.version != image.version()) {
-    Upload(image, it->second.texture);
-    it->second.version = image.version();
+  Entry& e = it->second;
+  if (e.version != image.version()) {
+    Upload(image, e.texture);
+    e.version = image.version();
+    scanAlpha(e);
   }
-  return it->second.texture;
+  return &e;
+}
+
+bool SdlCanvas::RegionIsSolid(Entry& entry, const Texture& image, PixelRect rect, Rgba8* color) {
+  for (const SolidRegion& s : entry.solids) {
+    if (s.rect == rect) {
+      *color = s.color;
+      return s.solid;
+    }
+  }
+  SolidRegion region{rect, rect.w > 0 && rect.h > 0, {}};
+  if (region.solid) {
+    region.color = image.At(rect.x, rect.y);
+    for (int y = rect.y; y < rect.y + rect.h && region.solid; ++y) {
+      for (int x = rect.x; x < rect.x + rect.w; ++x) {
+        if (!SameColor(image.At(x, y), region.color)) {
+          region.solid = false;
+          break;
+        }
+      }
+    }
+  }
+  // A handful of regions per image is the rule (a sheet's frames); a runaway list is reset.
+  if (entry.solids.size() > 256) entry.solids.clear();
+  entry.solids.push_back(region);
+  *color = region.color;
+  return region.solid;
+}
+
+SDL_Texture* SdlCanvas::ScaledCopy(const Texture& image, SDL_Texture* source, PixelRect src, int w,
+                                   int h) {
+  const ScaledKey key{&image, src, w, h};
+  auto [it, added] = scaled_.try_emplace(key);
+  Scaled& s = it->second;
+  const bool stale = !added && s.version != image.version();
+  if (stale && s.texture) {
+    SDL_DestroyTexture(s.texture);
+    s.texture = nullptr;
+  }
+  if (added || stale) {
+    // First sight of this size: drawn directly this frame, copied if it comes again.
+    s.version = image.version();
+    s.usedFrame = frame_;
+    return nullptr;
+  }
+  const bool seenBefore = s.usedFrame < frame_;
+  s.usedFrame = frame_;
+  if (s.texture || !seenBefore) return s.texture;
+  // The same sampling the renderer would do per frame, done once into a copy of the size.
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.data()),
+                                                         image.width(), image.height(), 32,
+                                                         image.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTextureFormat);
+  SDL_Surface* native = from ? SDL_ConvertSurfaceFormat(from, kTextureFormat, 0) : nullptr;
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(source, &mode);
+  const SDL_Rect sr{src.x, src.y, src.w, src.h};
+  if (native && to &&
+      (mode == SDL_ScaleModeNearest ? SDL_SoftStretch(native, &sr, to, nullptr)
+                                    : SDL_SoftStretchLinear(native, &sr, to, nullptr)) == 0) {
+    s.texture = SDL_CreateTextureFromSurface(renderer_, to);
+    if (s.texture) SDL_SetTextureScaleMode(s.texture, mode);
+  }
+  if (native) SDL_FreeSurface(native);
+  if (to) SDL_FreeSurface(to);
+  if (from) SDL_FreeSurface(from);
+  return s.texture;
+}
+
+bool SdlCanvas::Visible(float x0, float y0, float x1, float y1) const {
+  if (clipHidesAll_) return false;
+  PixelRect area{0, 0, output_.w, output_.h};
+  if (clip_ >= 0) area = Intersect(area, clips_[static_cast<size_t>(clip_)]);
+  // A pixel of margin: a triangle touching a pixel's edge may still colour it.
+  return area.w > 0 && area.h > 0 && x1 >= static_cast<float>(area.x) - 1 &&
+         y1 >= static_cast<float>(area.y) - 1 && x0 <= static_cast<float>(area.x + area.w) + 1 &&
+         y0 <= static_cast<float>(area.y + area.h) + 1;
+}
+
+bool SdlCanvas::CoversOutput(const Quad& q) const {
+  if (clip_ >= 0) {
+    const PixelRect& c = clips_[static_cast<size_t>(clip_)];
+    if (c.x > 0 || c.y > 0 || c.x + c.w < output_.w || c.y + c.h < output_.h) return false;
+  }
+  return q.x0 <= 0 && q.y0 <= 0 && q.x1 >= static_cast<float>(output_.w) &&
+         q.y1 >= static_cast<float>(output_.h);
+}
+
+void SdlCanvas::Queue(Command command, bool cover) {
+  command.clip = clip_;
+  if (cover) lastCover_ = static_cast<int>(commands_.size());
+  commands_.push_back(command);
+}
+
+void SdlCanvas::QueueTriangles(SDL_Texture* texture, int blend, std::span<const Vertex> vertices,
+                               std::span<const int> indices, bool cover) {
+  const auto base = static_cast<int>(xy_.size() / 2);
+  for (const Vertex& v : vertices) {
+    xy_.push_back(v.position.x);
+    xy_.push_back(v.position.y);
+    uv_.push_back(v.uv.x);
+    uv_.push_back(v.uv.y);
+    colors_.push_back({ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)});
+  }
+  const auto first = static_cast<uint32_t>(indices_.size());
+  for (int i : indices) indices_.push_back(base + i);
+  const auto count = static_cast<uint32_t>(indices.size());
+  if (!plain_ && !cover && !commands_.empty()) {
+    // A run of triangles of one texture, blend mode and clip is one call.
+    Command& last = commands_.back();
+    if (!last.fill && !last.copy && last.texture == texture && last.blend == blend &&
+        last.clip == clip_ && last.firstIndex + last.indexCount == first) {
+      last.indexCount += count;
+      return;
+    }
+  }
+  Command c;
+  c.texture = texture;
+  c.blend = blend;
+  c.firstIndex = first;
+  c.indexCount = count;
+  Queue(c, cover);
+}
+
+void SdlCanvas::DrawQuadFast(const Texture* image, Entry* entry, const Quad& q,
+                             std::span<const Vertex> vertices, std::span<const int> indices) {
+  Rgba8 color = q.color;
+  SDL_Texture* texture = entry ? entry->texture : nullptr;
+  bool fill = texture == nullptr;
+  bool opaque = color.a == 255 && fill;
+  PixelRect texels;
+  if (texture) {
+    const float tw = static_cast<float>(image->width()), th = static_cast<float>(image->height());
+    const float u0 = std::min(q.u0, q.u1), u1 = std::max(q.u0, q.u1);
+    const float v0 = std::min(q.v0, q.v1), v1 = std::max(q.v0, q.v1);
+    texels.x = std::clamp(static_cast<int>(std::floor(u0 * tw)), 0, image->width());
+    texels.y = std::clamp(static_cast<int>(std::floor(v0 * th)), 0, image->height());
+    texels.w = std::clamp(static_cast<int>(std::ceil(u1 * tw)), 0, image->width()) - texels.x;
+    texels.h = std::clamp(static_cast<int>(std::ceil(v1 * th)), 0, image->height()) - texels.y;
+    Rgba8 solid;
+    if (RegionIsSolid(*entry, *image, texels, &solid)) {
+      // One colour under the whole quad: the same pixels as a fill of the two colours.
+      color = Modulate(color, solid);
+      if (color.a == 0) return;
+      fill = true;
+      opaque = color.a == 255;
+    } else {
+      opaque = color.a == 255 && entry->opaque;
+    }
+  }
+  const int blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  const bool cover = opaque && CoversOutput(q);
+  if (fill) {
+    Command c;
+    c.fill = true;
+    c.blend = blend;
+    c.color = color;
+    c.rect = {q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0};
+    Queue(c, cover);
+    return;
+  }
+  if (software_ && q.x0 < q.x1 && q.y0 < q.y1 && q.u0 < q.u1 && q.v0 < q.v1) {
+    // The rectangles SDL's software renderer makes of such a quad: truncated, not rounded.
+    const float tw = static_cast<float>(image->width()), th = static_cast<float>(image->height());
+    PixelRect src;
+    src.x = static_cast<int>(q.u0 * tw);
+    src.y = static_cast<int>(q.v0 * th);
+    src.w = static_cast<int>(q.u1 * tw - static_cast<float>(src.x));
+    src.h = static_cast<int>(q.v1 * th - static_cast<float>(src.y));
+    const int w = static_cast<int>(q.x1 - q.x0), h = static_cast<int>(q.y1 - q.y0);
+    if ((src.w != w || src.h != h) && w > 0 && h > 0 && w <= kMaxScaledSide &&
+        h <= kMaxScaledSide && src.w > 0 && src.h > 0) {
+      if (SDL_Texture* scaled = ScaledCopy(*image, texture, src, w, h)) {
+        Command c;
+        c.copy = true;
+        c.texture = scaled;
+        c.blend = blend;
+        c.color = color;
+        c.rect = {static_cast<float>(static_cast<int>(q.x0)),
+                  static_cast<float>(static_cast<int>(q.y0)), static_cast<float>(w),
+                  static_cast<float>(h)};
+        Queue(c, cover);
+        return;
+      }
+    }
+  }
+  QueueTriangles(texture, blend, vertices, indices, cover);
 }
 
 void SdlCanvas::DrawTriangles(const Texture* image, std::span<const Vertex> vertices,
                               std::span<const int> indices) {
   if (vertices.empty() || indices.empty()) return;
-  SDL_Texture* texture = nullptr;
+  for (int idx : indices) {
+    if (idx < 0 || static_cast<size_t>(idx) >= vertices.size()) return;
+  }
+  Entry* entry = nullptr;
   if (image) {
     if (image->empty()) return;
-    texture = TextureFor(*image);
-    if (!texture) return;
+    entry = EntryFor(*image);
+    if (!entry) return;
   }
-  const size_t n = vertices.size();
-  xy_.resize(n * 2);
-  uv_.resize(n * 2);
-  colors_.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const Vertex& v = vertices[i];
-    xy_[i * 2] = v.position.x;
-    xy_[i * 2 + 1] = v.position.y;
-    uv_[i * 2] = v.uv.x;
-    uv_[i * 2 + 1] = v.uv.y;
-    colors_[i] = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
+  if (plain_) {
+    if (clipHidesAll_) return;
+    QueueTriangles(entry ? entry->texture : nullptr, SDL_BLENDMODE_BLEND, vertices, indices, false);
+    return;
   }
-  for (int idx : indices) {
-    if (idx < 0 || static_cast<size_t>(idx) >= n) return;
+  float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+  for (const Vertex& v : vertices) {
+    x0 = std::min(x0, v.position.x);
+    x1 = std::max(x1, v.position.x);
+    y0 = std::min(y0, v.position.y);
+    y1 = std::max(y1, v.position.y);
   }
-  SDL_RenderGeometryRaw(renderer_, texture, xy_.data(), 2 * sizeof(float),
-                        reinterpret_cast<const SDL_Color*>(colors_.data()), sizeof(Rgba8),
-                        uv_.data(), 2 * sizeof(float), static_cast<int>(n), indices.data(),
-                        static_cast<int>(indices.size()), sizeof(int));
+  if (!Visible(x0, y0, x1, y1)) return;
+  // The quads of DrawContext::Quad: corners top-left, top-right, bottom-right, bottom-left.
+  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  const bool quad = vertices.size() == 4 &&
+                    std::equal(indices.begin(), indices.end(), kQuad, kQuad + 6) &&
+                    indices.size() == 6;
+  if (quad) {
+    const Vertex &a = vertices[0], &b = vertices[1], &c = vertices[2], &d = vertices[3];
+    const Rgba8 color{ToByte(a.color.r), ToByte(a.color.g), ToByte(a.color.b), ToByte(a.color.a)};
+    const bool upright = a.position.y == b.position.y && c.position.y == d.position.y &&
+                         a.position.x == d.position.x && b.position.x == c.position.x &&
+                         a.position.x < b.position.x && a.position.y < d.position.y;
+    const bool flatUv =
+        a.uv.y == b.uv.y && c.uv.y == d.uv.y && a.uv.x == d.uv.x && b.uv.x == c.uv.x;
+    const bool oneColor =
+        a.color.r == b.color.r && a.color.r == c.color.r && a.color.r == d.color.r &&
+        a.color.g == b.color.g && a.color.g == c.color.g && a.color.g == d.color.g &&
+        a.color.b == b.color.b && a.color.b == c.color.b && a.color.b == d.color.b &&
+        a.color.a == b.color.a && a.color.a == c.color.a && a.color.a == d.color.a;
+    if (upright && flatUv && oneColor) {
+      DrawQuadFast(image, entry,
+                   {a.position.x, a.position.y, c.position.x, c.position.y, a.uv.x, a.uv.y, c.uv.x,
+                    c.uv.y, color},
+                   vertices, indices);
+      return;
+    }
+  }
+  QueueTriangles(entry ? entry->texture : nullptr, SDL_BLENDMODE_BLEND, vertices, indices, false);
 }
 
-void SdlCanvas::End() {
-  SDL_RenderFlush(renderer_);
+void SdlCanvas::Run() {
+  int clip = -2;
+  auto applyClip = [&](int wanted) {
+    if (wanted == clip) return;
+    clip = wanted;
+    if (wanted < 0) {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+      const PixelRect& c = clips_[static_cast<size_t>(wanted)];
+      const SDL_Rect r{c.x, c.y, c.w, c.h};
+      SDL_RenderSetClipRect(renderer_, &r);
+    }
+  };
+  const size_t first = lastCover_ >= 0 ? static_cast<size_t>(lastCover_) : 0;
+  if (lastCover_ < 0) {
+    applyClip(-1);
+    SDL_SetRenderDrawColor(renderer_, ToByte(clear_.r), ToByte(clear_.g), ToByte(clear_.b),
+                           ToByte(clear_.a));
+    SDL_RenderClear(renderer_);
+  }
+  std::vector<SdlVertex> vertices(xy_.size() / 2);
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const Rgba8& c = colors_[i];
+    vertices[i] = {xy_[i * 2], xy_[i * 2 + 1], {c.r, c.g, c.b, c.a}, uv_[i * 2], uv_[i * 2 + 1]};
+  }
+  for (size_t i = first; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    applyClip(c.clip);
+    const auto blend = static_cast<SDL_BlendMode>(c.blend);
+    if (c.fill) {
+      SDL_SetRenderDrawBlendMode(renderer_, blend);
+      SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+      const SDL_FRect r{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
+      SDL_RenderFillRectF(renderer_, &r);
+    } else if (c.copy) {
+      SDL_SetTextureBlendMode(c.texture, blend);
+      SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+      SDL_SetTextureAlphaMod(c.texture, c.color.a);
+      const SDL_Rect r{static_cast<int>(c.rect.x), static_cast<int>(c.rect.y),
+                       static_cast<int>(c.rect.w), static_cast<int>(c.rect.h)};
+      SDL_RenderCopy(renderer_, c.texture, nullptr, &r);
+    } else if (c.indexCount > 0) {
+      if (c.texture) {
+        SDL_SetTextureBlendMode(c.texture, blend);
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+      } else {
+        SDL_SetRenderDrawBlendMode(renderer_, blend);
+      }
+      const SdlVertex* v = vertices.data();
+      SDL_RenderGeometryRaw(renderer_, c.texture, &v->x, sizeof(SdlVertex), &v->color,
+                            sizeof(SdlVertex), &v->u, sizeof(SdlVertex),
+                            static_cast<int>(vertices.size()), indices_.data() + c.firstIndex,
+                            static_cast<int>(c.indexCount), sizeof(int));
+    }
+  }
+  applyClip(-1);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlCanvas::EvictScaled() {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    const bool imageGone = !cache_.count(it->first.image);
+    if (imageGone || frame_ - it->second.usedFrame >= kScaledKeepFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+uint64_t SdlCanvas::FrameHash() const {
+  // FNV-1a over everything Run would hand to SDL.
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&h](const void* data, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  };
+  auto mixValue = [&mix](const auto& v) { mix(&v, sizeof(v)); };
+  mixValue(clear_.r);
+  mixValue(clear_.g);
+  mixValue(clear_.b);
+  mixValue(clear_.a);
+  mixValue(output_.w);
+  mixValue(output_.h);
+  mixValue(lastCover_);
+  for (const Command& c : commands_) {
+    mixValue(c.texture);
+    mixValue(c.blend);
+    mixValue(c.clip);
+    mixValue(c.fill);
+    mixValue(c.copy);
+    mixValue(c.firstIndex);
+    mixValue(c.indexCount);
+    mixValue(c.rect.x);
+    mixValue(c.rect.y);
+    mixValue(c.rect.w);
+    mixValue(c.rect.h);
+    mixValue(c.color);
+  }
+  for (const PixelRect& c : clips_) mixValue(c);
+  mix(xy_.data(), xy_.size() * sizeof(float));
+  mix(uv_.data(), uv_.size() * sizeof(float));
+  mix(colors_.data(), colors_.size() * sizeof(Rgba8));
+  mix(indices_.data(), indices_.size() * sizeof(int));
+  return h | 1;  // never 0, which stands for no frame
+}
+
+bool SdlCanvas::End() {
+  const uint64_t hash = FrameHash();
+  const bool same = !uploaded_ && one_frame_.empty() && hash == lastHash_;
+  lastHash_ = hash;
+  if (!same) {
+    Run();
+    SDL_RenderFlush(renderer_);
+  }
   for (SDL_Texture* t : one_frame_) SDL_DestroyTexture(t);
   one_frame_.clear();
   for (auto it = cache_.begin(); it != cache_.end();) {
@@ -154,6 +564,8 @@ void SdlCanvas::End() {
       ++it;
     }
   }
+  EvictScaled();
+  return !same;
 }
 
 }  // namespace engine

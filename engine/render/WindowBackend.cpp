@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@ struct WindowBackend::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SdlCanvas> canvas;
+  bool drawn = false;  // the last EndFrame drew
   bool videoInit = false;
   Vec2 mouse;
 
@@ -89,6 +91,11 @@ void WindowBackend::PumpEvents(Input& input) {
       ctx.pointScale = impl_->PointScale();
       ctx.drawable = ScreenSize();
     }
+    if (e.type == SDL_WINDOWEVENT && ok() &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+      impl_->canvas->Invalidate();  // what the window showed is gone
+    }
     if (e.type == SDL_MOUSEMOTION) {
       impl_->mouse = {static_cast<float>(e.motion.x) * ctx.pointScale.x,
                       static_cast<float>(e.motion.y) * ctx.pointScale.y};
@@ -128,15 +135,22 @@ void WindowBackend::DrawTriangles(const Texture* image, std::span<const Vertex> 
 
 void WindowBackend::EndFrame() {
   if (!ok()) return;
-  impl_->canvas->End();
+  impl_->drawn = impl_->canvas->End();
 }
 
 void WindowBackend::Present() {
-  if (ok()) SDL_RenderPresent(impl_->renderer);
+  // A frame that repeats the one shown is not drawn again, nor presented.
+  if (ok() && impl_->drawn) SDL_RenderPresent(impl_->renderer);
 }
 
 std::string WindowBackend::Describe() const {
   return ok() ? impl_->canvas->Describe() : "none";
+}
+
+void WindowBackend::WaitForEvent(double seconds) {
+  if (!impl_->videoInit || seconds <= 0) return;
+  // The event stays queued for PumpEvents.
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(seconds, 3600.0) * 1000.0 + 0.5));
 }
 
 void WindowBackend::SetFullscreen(bool on) {

@@ -26,6 +26,7 @@ class WindowBackend : public RenderBackend {
   void EndFrame() override;
   void Present() override;
   std::string Describe() const override;
+  void WaitForEvent(double seconds) override;
   void SetFullscreen(bool on) override;
   bool fullscreen() const override;
 

@@ -1,11 +1,14 @@
 #include "engine/runtime/Runtime.h"
 
+#include <algorithm>
+
 #include "engine/audio/Audio.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/net/Http.h"
 #include "engine/render/Renderer.h"
 #include "engine/res/Resources.h"
+#include "engine/speech/Speech.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/tween/Tweens.h"
 
@@ -26,6 +29,7 @@ Runtime::Runtime(Backends b) {
   s.http = b.http ? std::move(b.http) : MakeOfflineHttp();
   s.device = b.device ? std::move(b.device) : MakeFakeDevice("");
   s.resources = b.resources ? std::move(b.resources) : std::make_unique<Resources>();
+  s.speech = b.speech ? std::move(b.speech) : MakeRecordingSpeech();
   scene_ = std::make_unique<Scene>(services_);
 }
 
@@ -38,6 +42,7 @@ void Runtime::Step(double dt) {
   Services& s = services_;
   FrameStats& stats = s.frameStats;
   PhaseTimer frame(stats, FramePhase::Frame);
+  s.frameRequests.Clear();
   {
     PhaseTimer t(stats, FramePhase::Update);
     s.clock.Advance(dt);
@@ -63,11 +68,11 @@ void Runtime::Step(double dt) {
     s.http->Poll();
     scene_->Sweep();
   }
-  {
-    PhaseTimer t(stats, FramePhase::Render);
-    s.renderer->Render(*scene_);
-  }
-  {
+  if (drawEveryStep_) {
+    {
+      PhaseTimer t(stats, FramePhase::Render);
+      s.renderer->Render(*scene_);
+    }
     PhaseTimer t(stats, FramePhase::Present);
     s.renderer->Present();
   }
@@ -83,6 +88,24 @@ void Runtime::Step(double dt) {
   }
   frame.Stop();
   stats.EndFrame();
+}
+
+void Runtime::Draw() {
+  services_.renderer->Render(*scene_);
+  services_.renderer->Present();
+}
+
+double Runtime::SecondsUntilDue() const {
+  const Services& s = services_;
+  const double now = s.clock.Time();
+  double due = s.store->NextTick();
+  if (!paused_) {
+    if (s.frameRequests.now() || s.tweens->Count() > 0 || s.input->HadEvents() || s.http->Busy()) {
+      return 0;
+    }
+    due = std::min({due, s.frameRequests.at(), s.routines.NextWake(), s.delayed.NextDue()});
+  }
+  return std::max(0.0, due - now);
 }
 
 void Runtime::Run(int frames, double dt) {

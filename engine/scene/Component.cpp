@@ -1,8 +1,8 @@
 #include "engine/scene/Component.h"
 
-#include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Services.h"
 
 namespace engine {
 
@@ -19,6 +19,10 @@ Scene& Component::scene() const {
 }
 Services& Component::services() const {
   return node_->scene().services();
+}
+
+void Component::RequestFrame() const {
+  services().frameRequests.Now();
 }
 
 bool Component::IsActiveAndEnabled() const {

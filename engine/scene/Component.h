@@ -23,6 +23,10 @@ class Component {
   Node& node() const { return *node_; }
   Scene& scene() const;
   Services& services() const;
+  // Asks for another frame soon: a component that changes what is drawn outside tweens and
+  // routines (a glide, particles, a fading label) calls it each frame it does, so that a
+  // window which sleeps while nothing moves keeps drawing it.
+  void RequestFrame() const;
 
   bool enabled = true;
   bool started() const { return started_; }

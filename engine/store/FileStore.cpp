@@ -1,5 +1,7 @@
 #include "engine/store/FileStore.h"
 
+#include <limits>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -171,6 +173,10 @@ void FileStore::Delete(const std::string& key) {
 
 void FileStore::Flush() {
   if (dirty_) Write();
+}
+
+double FileStore::NextTick() const {
+  return dirty_ ? last_write_ + kWriteInterval : std::numeric_limits<double>::infinity();
 }
 
 void FileStore::Tick(double now) {

@@ -54,6 +54,7 @@ class FileStore : public PrefsStore {
   void Delete(const std::string& key) override;
   void Flush() override;
   void Tick(double now) override;
+  double NextTick() const override;
   std::map<std::string, std::string> All() const override { return values_; }
   std::optional<std::string> ValueFromBackup(const std::string& key) override;
 

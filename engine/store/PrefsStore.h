@@ -3,6 +3,7 @@
 //
 // Two implementations: an in-memory one for tests, and FileStore (FileStore.h), which keeps
 // everything in one JSON file in the data folder and writes it on a schedule driven by Tick.
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,8 @@ class PrefsStore {
   virtual void Flush() = 0;
   // Called every frame with the game time; writes pending changes on the store's schedule.
   virtual void Tick(double /*now*/) {}
+  // The time (as given to Tick) at which Tick next has work; infinity when it has none.
+  virtual double NextTick() const { return std::numeric_limits<double>::infinity(); }
   // Every key and value, sorted by key.
   virtual std::map<std::string, std::string> All() const = 0;
   // For a caller that found the value of `key` damaged: its value in the backup (the

@@ -1,5 +1,7 @@
 #include "engine/time/Routine.h"
 
+#include <limits>
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -126,6 +128,22 @@ size_t RoutineScheduler::Count(const void* owner) const {
 size_t RoutineScheduler::Count() const {
   return static_cast<size_t>(
       std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->stopped; }));
+}
+
+double RoutineScheduler::NextWake() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const auto& e : entries_) {
+    if (e->stopped) continue;
+    if (e->wait != WaitKind::Seconds) return clock_.Time();
+    next = std::min(next, e->wake_time);
+  }
+  return next;
+}
+
+double DelayedCalls::NextDue() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const Call& c : calls_) next = std::min(next, c.due);
+  return next;
 }
 
 void RoutineScheduler::Tick() {

@@ -160,6 +160,9 @@ class RoutineScheduler {
   bool IsRunning(RoutineId id) const;
   size_t Count(const void* owner) const;
   size_t Count() const;
+  // The game time at which a routine next wants to run: now for one waiting for a frame or a
+  // condition, its wake time for one waiting seconds, infinity when there is none.
+  double NextWake() const;
 
   // Frame steps: Tick resumes due Seconds, NextFrame and Until waits; TickEndOfFrame resumes
   // EndOfFrame waits.
@@ -179,13 +182,16 @@ class RoutineScheduler {
   int depth_ = 0;  // nesting of Resume calls
 };
 
-// Calls scheduled after a delay, each with an owner (Unity-style Invoke / CancelInvoke).
+// Calls scheduled after a delay, each with an owner that can cancel all of its calls at once
+// (a component's Invoke and CancelInvoke).
 class DelayedCalls {
  public:
   explicit DelayedCalls(const GameClock& clock) : clock_(clock) {}
   void Invoke(const void* owner, double seconds, std::function<void()> call);
   void Cancel(const void* owner);
   size_t Count() const { return calls_.size(); }
+  // The due time of the next call; infinity when none is scheduled.
+  double NextDue() const;
   // Runs every call whose time has come, in the order of their due time then scheduling.
   void Tick();
 

@@ -9,6 +9,7 @@
 #include "engine/store/PrefsStore.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
 #include "game/board/rules/PlayFormulas.h"
 #include "game/persistence/QuorvinSaveManager.h"
@@ -58,6 +59,7 @@ bool Board::CreateBoard(const std::string& board, bool screenshot) {
 
 void Board::StartBoard(bool screenshot) {
   if (model.BoardList.empty()) return;
+  ++DealCount;
   bool first = true;
   for (int32_t index : model.BoardList) {
     const Tile* t = TileOf(index);
@@ -73,7 +75,7 @@ void Board::StartBoard(bool screenshot) {
     const float y1 = std::max(BoardSize.y + BoardSize.h, p.y);
     BoardSize = {x0, y0, x1 - x0, y1 - y0};
   }
-  const engine::Vec2 view = App::Current()->gameCamera().ViewSize();
+  const engine::Vec2 view = AppOf(*this).gameCamera().ViewSize();
   const float cap = Globals::Get().Is4x ? 1.6f : 1.2f;
   const float sx = std::min(view.x / (BoardSize.w + 2 * TheTileset.TileWidth) - 0.02f, cap);
   const float sy = std::min(view.y / (BoardSize.h + 2 * TheTileset.TileHeight) - 0.02f, cap);
@@ -149,6 +151,9 @@ void Board::UpdatePlaying(float dt) {
       LastSetTime = whole;
       SetTimeText();
     }
+    // The clock shows whole seconds: a window that sleeps wakes for the next one.
+    services().frameRequests.At(services().clock.Time() + (static_cast<double>(whole) + 1.0 -
+                                                           static_cast<double>(BoardTime)));
   }
   UpdateUndoFling(dt);
 }
@@ -229,7 +234,7 @@ void Board::Hide() {
 }
 
 void Board::RegisterCommands() {
-  ButtonCommands& commands = App::Current()->commands();
+  ButtonCommands& commands = AppOf(*this).commands();
   commands.Register(this, "Board", "Hint", [this] {
     if (BoardState == BOARD_STATE::PLAYING) Hint();
   });

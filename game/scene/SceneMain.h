@@ -53,6 +53,7 @@ namespace game {
 
 class App;
 class Board;
+class BoardKeyboard;
 class BoardData;
 class BoardGroupList;
 class CatalogueScreens;
@@ -88,6 +89,8 @@ class SceneMain : public engine::Component,
   engine::Node* GoBackground = nullptr;
   engine::Sprite* SpriteBackground = nullptr;
   Board* TheBoard = nullptr;
+  // Keyboard play and spoken feedback on the board (beside TheBoard on its node).
+  BoardKeyboard* TheBoardKeyboard = nullptr;
   Tileset TheTileset;
   SoundCore* TheSoundCore = nullptr;
   MusicPlayer* TheMusicPlayer = nullptr;
@@ -207,6 +210,9 @@ class SceneMain : public engine::Component,
 
   // Keys and taps (SceneMainCommands.cpp) ----------------------------------------------------
   void UpdateKeys();
+  // The board's keys (SceneMainKeyboard.cpp): to the board's keyboard component while the
+  // player is looking at the board in play.
+  void UpdateBoardKeys();
   void OnTap(const engine::Gesture& gesture);
 
   // Button commands (SceneMainCommands.cpp) --------------------------------------------------
@@ -287,6 +293,7 @@ class SceneMain : public engine::Component,
   void ShowPuzzleMenuButton(bool show) override;
   bool IsMenuButton(const engine::Node& node) const override;
   void OpenOptionsScreen() override;
+  bool AskRestartBoard() override;
   bool HasRunLateStartStartup() const override { return hasRunLateStartStartup; }
   void ShowPopupMessage(const std::string& textId, const std::string& icon) override;
   void ShowMessageBoxYesNo(const std::string& textId, const std::string& yesId,
@@ -324,6 +331,8 @@ class SceneMain : public engine::Component,
   void AnalyticsEvent(const std::string& name,
                       const std::map<std::string, int32_t>& params) override;
   void CrashLog(const std::string& text) override;
+  void ReportScore() override;
+  void AskRate() override;
 
  private:
   // Scene building (SceneMainBuild.cpp).
@@ -332,6 +341,10 @@ class SceneMain : public engine::Component,
   void BuildPanels(engine::Node* ui);
   void BuildPlayPanels(engine::Node* ui);
   void BuildMessages(engine::Node* ui);
+  // Connects the feed, the downloads and the error reports to this scene's message box and
+  // popup (SceneMainOnline.cpp); their components outlive the scene, the hooks do not.
+  void ConnectOnline();
+  void DisconnectOnline();
   void BuildListScreens();
   void LayoutListScreens();
   // The catalogue's owner: made before the save loads, which fills it.

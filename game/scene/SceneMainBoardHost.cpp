@@ -1,6 +1,7 @@
 // The main scene as the board's host: the clock and matches labels, the finished screen and
 // stars counter, the menus and menu buttons, questions, sounds and analytics.
 #include "engine/core/Log.h"
+#include "engine/core/Stack.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/Services.h"
@@ -8,6 +9,8 @@
 #include "game/app/Globals.h"
 #include "game/audio/SoundCore.h"
 #include "game/board/Board.h"
+#include "game/online/QuorvinExceptionHandler.h"
+#include "game/platform/QuorvinPlatform.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
@@ -131,6 +134,11 @@ bool SceneMain::IsMenuButton(const engine::Node& node) const {
   return &node == GoButtonMenu || &node == GoButtonPuzzleMenu;
 }
 
+bool SceneMain::AskRestartBoard() {
+  ButtonRestartBoard();
+  return TheMessageBoxBehaviour && TheMessageBoxBehaviour->IsActive;
+}
+
 void SceneMain::OpenOptionsScreen() {
   if (!TheGameMenuBehaviour->IsShowing()) TheGameMenuBehaviour->Activate();
   TheGameMenuBehaviour->ButtonOptions();
@@ -221,8 +229,16 @@ void SceneMain::AnalyticsEvent(const std::string& name,
   AnalyticsLogEventWithParameters(name, text);
 }
 
+// The platform's game service is told the player's star total.
+void SceneMain::ReportScore() {
+  if (const auto& platform = Globals::Get().platform) platform->gameSocial().ReportScore();
+}
+
 void SceneMain::CrashLog(const std::string& text) {
   engine::Log::Warn("error report: {}", text);
+  if (QuorvinExceptionHandler* reports = QuorvinExceptionHandler::Instance()) {
+    reports->CrashLog(text, engine::CaptureStack(), "");
+  }
 }
 
 }  // namespace game

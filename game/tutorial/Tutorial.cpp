@@ -98,7 +98,10 @@ void Tutorial::ShowUndoMessage() {
   TutorialUndoMessage = true;
   LayoutFromView();
   UndoOverlay.StopFades();
-  UndoOverlay.SetText(Text("tutorial undo"));
+  // On desktop builds the keyboard undoes too.
+  UndoOverlay.SetText(Globals::IsPcBuild()
+                          ? Text("tutorial undo") + " " + Text("tutorial undo keys")
+                          : Text("tutorial undo"));
   UndoOverlay.SetTextAlpha(1);
   UndoOverlay.background->node().color = {0, 0, 0, BACKGROUND_ALPHA};
   UndoOverlay.Show();

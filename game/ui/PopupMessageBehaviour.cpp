@@ -20,6 +20,7 @@ void PopupMessageBehaviour::Show(std::string message, std::string spriteIcon, bo
 void PopupMessageBehaviour::Update(float dt) {
   finished_.reset();
   if (ListQueuedMessages.empty()) return;
+  RequestFrame();  // a popup shows or waits its turn
   if (!tweenSequence) {
     StartPopup(ListQueuedMessages.front());
   } else if (ListQueuedMessages.size() > 1) {

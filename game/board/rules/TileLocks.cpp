@@ -53,26 +53,21 @@ bool FreeRule(int32_t L, int32_t c, bool customCheck, Group&& group) {
   return free;
 }
 
-}  // namespace
-
-bool CanTileBeMoved(BoardModel& board, int32_t tile, bool customCheck, bool addToLockedList) {
+// The free rule of a tile on the grid. There every column and layer the rule looks at exists
+// (it guards the edges), so only the rows need clipping and the cells are read straight from
+// the grid. `present(t)` says whether the tile t (or NO_TILE) is present and not MATCHED.
+template <typename Present>
+bool OnGridRule(BoardModel& board, int32_t tile, bool customCheck, bool addToLockedList,
+                Present&& present) {
   const TileData& t = board.tile(tile);
-  const int32_t L = t.Layer, r = t.Row, c = t.Column;
-  if (!IsInGrid(L, r, c)) {
-    // Off the grid (a tile taken off the board): every cell is checked against the grid.
-    return FreeRule(L, c, customCheck, [&](int32_t layer, int32_t column) {
-      return CheckGroup(board, addToLockedList, tile, layer, r, column);
-    });
-  }
-  // On the grid every column and layer the rule looks at exists (it guards the edges), so
-  // only the rows need clipping and the cells are read straight from the grid.
-  const int32_t firstRow = std::max(r - 1, 0);
-  const int32_t lastRow = std::min(r + 1, NUM_ROWS - 1);
+  const int32_t firstRow = std::max(t.Row - 1, 0);
+  const int32_t rows = std::min(t.Row + 1, NUM_ROWS - 1) - firstRow + 1;
   const int32_t* grid = board.BoardTiles.data();
-  return FreeRule(L, c, customCheck, [&](int32_t layer, int32_t column) {
-    for (int32_t row = firstRow; row <= lastRow; ++row) {
-      const int32_t blocker = grid[CellIndex(layer, row, column)];
-      if (blocker == NO_TILE || board.tile(blocker).State == TILE_STATE::MATCHED) continue;
+  return FreeRule(t.Layer, t.Column, customCheck, [&](int32_t layer, int32_t column) {
+    const int32_t* cells = grid + CellIndex(layer, firstRow, column);
+    for (int32_t k = 0; k < rows; ++k) {
+      const int32_t blocker = cells[k * NUM_COLUMNS];
+      if (!present(blocker)) continue;
       if (addToLockedList) {
         board.tile(blocker).ListTilesLocked.push_back(tile);
         board.tile(tile).ListBeingLockedBy.push_back(blocker);
@@ -80,6 +75,35 @@ bool CanTileBeMoved(BoardModel& board, int32_t tile, bool customCheck, bool addT
       return true;
     }
     return false;
+  });
+}
+
+bool OnGrid(const TileData& t) {
+  return IsInGrid(t.Layer, t.Row, t.Column);
+}
+
+// One byte per tile, `present[t + 1]` for tile t and 0 at `present[0]` for NO_TILE: the lock
+// check reads presence from it rather than from each blocker's record.
+void MarkPresent(const BoardModel& board, std::vector<uint8_t>& present) {
+  static_assert(NO_TILE == -1, "present[] is indexed by tile + 1");
+  present.resize(board.tiles.size() + 1);
+  present[0] = 0;
+  for (size_t i = 0; i < board.tiles.size(); ++i) {
+    present[i + 1] = board.tiles[i].State != TILE_STATE::MATCHED;
+  }
+}
+
+}  // namespace
+
+bool CanTileBeMoved(BoardModel& board, int32_t tile, bool customCheck, bool addToLockedList) {
+  const TileData& t = board.tile(tile);
+  if (OnGrid(t)) {
+    return OnGridRule(board, tile, customCheck, addToLockedList,
+                      [&](int32_t blocker) { return IsTileTypeSet(board, blocker); });
+  }
+  // Off the grid (a tile taken off the board): every cell is checked against the grid.
+  return FreeRule(t.Layer, t.Column, customCheck, [&](int32_t layer, int32_t column) {
+    return CheckGroup(board, addToLockedList, tile, layer, t.Row, column);
   });
 }
 
@@ -95,8 +119,14 @@ void CheckTileLocks(BoardModel& board, const std::vector<int32_t>& checkList,
   result.clear();
   board.MatchableList.clear();
   ResetListTilesLocked(board);
+  // No tile turns MATCHED or back during the check, so presence is read once for all.
+  thread_local std::vector<uint8_t> present;
+  MarkPresent(board, present);
   for (int32_t index : checkList) {
-    const bool free = CanTileBeMoved(board, index, false, true);
+    const bool free = OnGrid(board.tile(index))
+                          ? OnGridRule(board, index, false, true,
+                                       [p = present.data()](int32_t b) { return p[b + 1] != 0; })
+                          : CanTileBeMoved(board, index, false, true);
     TileData& t = board.tile(index);
     if (t.State == TILE_STATE::MATCHED) {
       // A removed tile stays removed: turning it LOCKED would put it back as a blocker.

@@ -36,8 +36,8 @@ void AddLogoTile(engine::Node* parent, engine::Vec3 at, int face, float angle) {
 }  // namespace
 
 void StartupBehaviour::Awake() {
-  App::Current()->commands().Register(this, "StartupBehaviour", "ButtonTutorialTouch",
-                                      [this] { ButtonTutorialTouch(); });
+  app().commands().Register(this, "StartupBehaviour", "ButtonTutorialTouch",
+                            [this] { ButtonTutorialTouch(); });
 }
 
 void StartupBehaviour::OnDestroy() {
@@ -134,6 +134,7 @@ void StartupBehaviour::Update(float dt) {
   if (!TimerTutorial) return;
   qTimer& t = *TimerTutorial;
   t.Update(dt);
+  RequestFrame();  // the message fades in and out for as long as it shows
   const float alpha = FadeIn ? t.GetPercentage() : t.GetPercentageInv();
   TutorialMessageLabel->node().color = {1, 1, 1, alpha};
   if (TutorialMessageShadow) TutorialMessageShadow->node().color = {0, 0, 0, alpha};

@@ -121,6 +121,7 @@ void StarsBehaviour::SetTextStars() {
 
 void StarsBehaviour::Update(float /*dt*/) {
   finished_.reset();
+  if (!ListQueuedPopups.empty()) RequestFrame();  // counts still to show
   if (ListQueuedPopups.empty() || IsTweening(tweenFadeIn) || IsTweening(tweenFadeOut) ||
       tweenSequence) {
     return;
