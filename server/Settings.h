@@ -25,7 +25,7 @@ struct Settings {
   int metricsPort = 9464;
   std::string certificate = "tls/server.crt";
   std::string key = "tls/server.key";
-  int threads = 16;
+  int threads = 128;  // each open connection holds one while it is open
   // Seconds a connection may take to send a request's headers or body (each read), and to
   // take an answer; idle keep-alive connections close after keepalive_seconds.
   int readTimeoutSeconds = 10;

@@ -16,9 +16,10 @@ if [ $code -ne 0 ]; then
   echo "the fuzz run failed ($code)"
   exit 1
 fi
-# COVERED_FUNC: hits: H edges: covered/total NAME FILE:LINE
+# COVERED_FUNC: hits: H edges: covered/total NAME FILE:LINE, where FILE may hold "dir/../".
+covered=$(printf '%s\n' "$out" | grep '^COVERED_FUNC:' | sed -E ':a; s#/[^/ ]+/\.\./#/#; ta')
 edges() {
-  printf '%s\n' "$out" | grep '^COVERED_FUNC:' | grep -E " $1[^ ]*:[0-9]+\$" |
+  printf '%s\n' "$covered" | grep -E " $1[^ ]*:[0-9]+\$" |
     awk '{ split($5, e, "/"); n += e[1] } END { print n + 0 }'
 }
 harness=$(edges "$src/fuzz/")

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The folder include graph of engine/ and game/ (production code: no *_test.cpp, no test
-support headers) has no cycle, and `App::Current()` is called only where it is allowed.
+support headers, no testing/ folders) has no cycle, and `App::Current()` is called only where
+it is allowed.
 
 Both rules are ratchets while the graph is being untangled: an edge that lies on a cycle must
 be listed in include_cycles_allowed.txt, and a file may call `App::Current()` at most as often
@@ -26,7 +27,9 @@ def production_files(root):
             for name in sorted(names):
                 if not name.endswith((".h", ".cpp")):
                     continue
-                if name.endswith("_test.cpp") or "TestSupport" in name:
+                if name.endswith("_test.cpp") or "TestSupport" in name or "Testing" in name:
+                    continue
+                if os.path.basename(folder) == "testing":
                     continue
                 path = os.path.join(folder, name)
                 yield os.path.relpath(path, root)

@@ -31,7 +31,7 @@ const std::vector<Subcommand>& Subcommands() {
   namespace a = game::automation;
   static const std::vector<Subcommand> table = {
       {"--version", "--version", Version},
-      {"run", "run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE]",
+      {"run", "run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE] [--speech]",
        [](const Args& args) { return a::RunScriptCli(args, std::cin, std::cout, std::cerr); }},
       {"deal", "deal FILE [--tileset NAME] [--seed N]",
        [](const Args& args) { return a::RunDealCli(args, std::cout, std::cerr); }},

@@ -1,6 +1,6 @@
 // tessaroon: the game in a window, or one frame of it rendered offscreen.
 //
-//   tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats]
+//   tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats] [--speech]
 //             [--server URL] [--ca-file FILE]
 //   tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]
 //
@@ -8,10 +8,13 @@
 // --frame-stats logs the frame phases' times every few seconds and at quit. --server (or
 // TESS_SERVER) names the one server of content, feed and accounts; --ca-file adds a trusted
 // certificate authority (a local server's) to the system's.
+// --speech turns spoken feedback on for this run, whatever the option says; it speaks
+// through the system's speech service.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -23,6 +26,7 @@
 #include "engine/render/WindowBackend.h"
 #include "engine/store/FolderLock.h"
 #include "game/app/App.h"
+#include "game/scene/SceneLoad.h"
 
 namespace {
 
@@ -32,6 +36,7 @@ struct Args {
   int width = 1280, height = 720;
   int frames = 180;
   bool framesGiven = false;
+  bool speech = false;
   bool frameStats = false;
   std::string server;
   std::string caFile;
@@ -54,6 +59,8 @@ std::optional<Args> Parse(int argc, char** argv) {
       a.dataDir = argv[++i];
     } else if (arg == "--size" && hasValue) {
       if (!ParseSize(argv[++i], a.width, a.height)) return std::nullopt;
+    } else if (arg == "--speech") {
+      a.speech = true;
     } else if (arg == "--server" && hasValue) {
       a.server = argv[++i];
     } else if (arg == "--ca-file" && hasValue) {
@@ -78,9 +85,9 @@ int Screenshot(const Args& a) {
   o.height = a.height;
   o.dataDir = a.dataDir;
   game::App app(o);
-  app.Boot();
+  game::BootGame(app);
   app.Run(a.frames);
-  auto* image = dynamic_cast<engine::OffscreenBackend*>(&app.services().renderer->backend());
+  const engine::OffscreenBackend* image = app.DrawOffscreen();
   if (!image || !image->SavePng(*a.screenshot)) {
     std::cerr << "tessaroon: could not write " << *a.screenshot << '\n';
     return 1;
@@ -109,10 +116,12 @@ int Play(const Args& a) {
   o.persistent = true;
   o.sound = true;
   o.network = true;
+  o.speech = a.speech;
+  o.systemSpeech = true;
   o.serverBase = a.server;
   o.caFile = a.caFile;
   game::App app(o);
-  app.Boot();
+  game::BootGame(app);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   auto lastStats = last;
@@ -135,14 +144,26 @@ int Play(const Args& a) {
     const double elapsed = std::chrono::duration<double>(now - last).count();
     const double dt = std::clamp(elapsed, 1e-4, slept + 0.1);
     last = now;
-    app.Step(dt);
+    app.StepGuarded(dt);
     if (a.frameStats && now - lastStats >= std::chrono::seconds(5)) {
       lastStats = now;
       LogFrameStats(app);
     }
   }
   if (a.frameStats) LogFrameStats(app);
-  app.runtime().Quit();
+  // The preferences are flushed on the way out even after failing frames: what the player
+  // did before them is kept.
+  try {
+    app.runtime().Quit();
+  } catch (const std::exception& e) {
+    engine::Log::Error("the game failed while quitting: {}", e.what());
+  }
+  const game::FrameErrors& errors = app.frameErrors();
+  if (errors.GivingUp()) {
+    std::cerr << "tessaroon: stopped after " << errors.failingInARow()
+              << " frames in a row failed; the last error: " << errors.last() << '\n';
+    return 1;
+  }
   engine::Log::Info("quit");
   return 0;
 }
@@ -159,7 +180,8 @@ std::string DataFolder(const Args& a) {
 int main(int argc, char** argv) {
   const std::optional<Args> args = Parse(argc, argv);
   if (!args) {
-    std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats]\n"
+    std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats] "
+                 "[--speech]\n"
                  "       tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]\n";
     return 2;
   }

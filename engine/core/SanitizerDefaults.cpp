@@ -16,6 +16,11 @@ const char* __lsan_default_suppressions() {
          "leak:libdbus\n"
          "leak:libpulse\n"
          "leak:libasound\n"
-         "leak:libX11\n";
+         "leak:libX11\n"
+         // speech-dispatcher's client drops the error text of a failed connection; it is made
+         // by glib's printf, past which the fast unwinder cannot walk, so only the C
+         // library's frame names it.
+         "leak:spd_open2\n"
+         "leak:__vasprintf_internal\n";
 }
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <thread>
 
 #include "engine/device/SystemDevice.h"
 
@@ -114,6 +118,35 @@ TEST(SystemDevice, AnswersOnThisMachineAndCreatesTheFolder) {
   EXPECT_FALSE(d->Language().empty());
   EXPECT_FALSE(d->OpenURL("file:///etc/passwd"));
   std::filesystem::remove_all(tmpl);
+}
+
+// A stand-in browser on PATH that leaves a mark: only a device allowed to open addresses
+// starts it.
+TEST(SystemDevice, OpensAddressesOnlyWhenAllowed) {
+  char tmpl[] = "/tmp/tess-open-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  const std::string mark = dir + "/opened";
+  {
+    std::ofstream script(dir + "/xdg-open");
+    script << "#!/bin/sh\necho \"$1\" > " << mark << "\n";
+  }
+  std::filesystem::permissions(dir + "/xdg-open", std::filesystem::perms::owner_all);
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  setenv("PATH", (dir + ":" + saved).c_str(), 1);
+  const auto waitForMark = [&] {
+    for (int i = 0; i < 100 && !std::filesystem::exists(mark); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::filesystem::exists(mark);
+  };
+  EXPECT_TRUE(MakeSystemDevice(dir + "/data", false, false)->OpenURL("https://example.org/"));
+  EXPECT_FALSE(waitForMark());
+  EXPECT_TRUE(MakeSystemDevice(dir + "/data", false, true)->OpenURL("https://example.org/"));
+  EXPECT_TRUE(waitForMark());
+  setenv("PATH", saved.c_str(), 1);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -60,8 +60,10 @@ std::string ResolveDataFolder(std::string folder) {
 // The device's answers that never change during a run are read once.
 class SystemDevice : public Device {
  public:
-  SystemDevice(std::string folder, bool network)
-      : data_folder_(ResolveDataFolder(std::move(folder))), network_(network) {
+  SystemDevice(std::string folder, bool network, bool openUrls)
+      : data_folder_(ResolveDataFolder(std::move(folder))),
+        network_(network),
+        open_urls_(openUrls) {
     utsname u{};
     uname(&u);
     std::string product = Trim(ReadSmallFile("/sys/devices/virtual/dmi/id/product_name"));
@@ -108,6 +110,10 @@ class SystemDevice : public Device {
       Log::Warn("device: refused to open \"{}\"", url);
       return false;
     }
+    if (!open_urls_) {
+      Log::Info("device: would open {} (a run without a window opens nothing)", url);
+      return true;
+    }
     std::string program = "xdg-open";
     std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -127,6 +133,7 @@ class SystemDevice : public Device {
  private:
   std::string data_folder_;
   bool network_ = true;
+  bool open_urls_ = true;
   std::string language_;
   int memory_mb_ = 0;
   std::string model_;
@@ -137,8 +144,8 @@ class SystemDevice : public Device {
 
 }  // namespace
 
-std::unique_ptr<Device> MakeSystemDevice(std::string data_folder, bool network) {
-  return std::make_unique<SystemDevice>(std::move(data_folder), network);
+std::unique_ptr<Device> MakeSystemDevice(std::string data_folder, bool network, bool openUrls) {
+  return std::make_unique<SystemDevice>(std::move(data_folder), network, openUrls);
 }
 
 }  // namespace engine

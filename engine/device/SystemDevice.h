@@ -9,6 +9,9 @@ namespace engine {
 
 // `data_folder` empty: the default folder (DefaultDataFolder). The folder is created here.
 // Without `network` no server is ever probed and nothing is reachable (an offline run).
-std::unique_ptr<Device> MakeSystemDevice(std::string data_folder = {}, bool network = true);
+// Without `openUrls` an address to open is only logged (runs without a window must never start
+// a browser on the machine that runs them).
+std::unique_ptr<Device> MakeSystemDevice(std::string data_folder = {}, bool network = true,
+                                         bool openUrls = true);
 
 }  // namespace engine

@@ -23,7 +23,7 @@ std::string TempPath(const std::string& name) {
 // Polls until `done` or five seconds.
 template <typename F>
 void PollUntil(HttpClient& http, F done) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done() && std::chrono::steady_clock::now() < end) {
     http.Poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

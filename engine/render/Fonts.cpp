@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/res/Resources.h"
 
 namespace engine {
 
@@ -32,11 +33,7 @@ namespace {
 
 std::vector<std::string> DefaultDirs() {
   std::vector<std::string> dirs;
-  if (char* base = SDL_GetBasePath()) {
-    dirs.push_back(std::string(base) + "../resources/fonts");
-    dirs.push_back(std::string(base) + "resources/fonts");
-    SDL_free(base);
-  }
+  for (const std::string& root : PackagedResourceRoots()) dirs.push_back(root + "/fonts");
   return dirs;
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/runtime/Services.h"
+#include "engine/scene/Services.h"
 
 namespace engine {
 

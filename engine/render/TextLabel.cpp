@@ -8,7 +8,8 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
-#include "engine/runtime/Services.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Services.h"
 
 namespace engine {
 

@@ -21,13 +21,19 @@ std::string ProgramFolder() {
 
 }  // namespace
 
+std::vector<std::string> PackagedResourceRoots() {
+  const std::string program = ProgramFolder();
+  if (program.empty()) return {};
+  std::vector<std::string> roots{program + "/../resources"};
+#ifdef TESS_RESOURCES_FROM_BIN
+  roots.push_back(program + "/" TESS_RESOURCES_FROM_BIN);
+#endif
+  return roots;
+}
+
 Resources::Resources(std::string root) {
   if (!root.empty()) roots_.push_back(std::move(root));
-  std::string program = ProgramFolder();
-  if (!program.empty()) roots_.push_back(program + "/../resources");
-#ifdef TESS_SOURCE_DIR
-  roots_.push_back(TESS_SOURCE_DIR "/resources");
-#endif
+  for (std::string& packaged : PackagedResourceRoots()) roots_.push_back(std::move(packaged));
   if (roots_.empty()) roots_.push_back("resources");
 }
 

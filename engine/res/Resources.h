@@ -3,9 +3,9 @@
 // "sounds/...", "fonts/...").
 //
 // A path is looked up in a list of roots, first match wins: the folder given explicitly,
-// then <folder of the running program>/../resources (where the build puts generated files
-// such as fonts), then the source tree's resources folder. Paths may come from outside input,
-// so absolute paths and ".." are refused rather than resolved.
+// then the packaged folders found from the running program's folder (PackagedResourceRoots).
+// Paths may come from outside input, so absolute paths and ".." are refused rather than
+// resolved.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,9 +14,14 @@
 
 namespace engine {
 
+// The packaged resource folders beside the running program, in the order searched:
+// <program folder>/../resources (the build tree), then the installed folder the build names
+// relative to the program's folder (<prefix>/share/... for a program in <prefix>/bin).
+std::vector<std::string> PackagedResourceRoots();
+
 class Resources {
  public:
-  // `root` empty: only the build and source roots.
+  // `root` empty: only the packaged roots.
   explicit Resources(std::string root = {});
   // Exactly these roots, in this order (tests).
   static Resources WithRoots(std::vector<std::string> roots);

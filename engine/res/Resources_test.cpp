@@ -67,12 +67,19 @@ TEST_F(ResourcesTest, PathsThatLeaveTheRootsAreRefused) {
   }
 }
 
-TEST(Resources, DefaultRootsEndWithTheSourceTree) {
+TEST(Resources, DefaultRootsAreThePackagedFoldersBesideTheProgramNeverTheSourceTree) {
   Resources r("/explicit");
-  ASSERT_GE(r.roots().size(), 2u);
+  ASSERT_EQ(r.roots().size(), 3u);
   EXPECT_EQ(r.root(), "/explicit");
-  EXPECT_EQ(r.roots().back(), std::string(TESS_SOURCE_DIR) + "/resources");
   EXPECT_NE(r.roots()[1].find("/../resources"), std::string::npos);
+  EXPECT_NE(r.roots()[2].find("/../share/tessaroon/resources"), std::string::npos);
+  const std::filesystem::path source = std::filesystem::path(TESS_SOURCE_DIR) / "resources";
+  for (const std::string& root : r.roots()) {
+    EXPECT_NE(std::filesystem::path(root).lexically_normal(), source) << root;
+  }
+  // The build tree's copy holds what the game reads.
+  EXPECT_TRUE(r.Exists("boards/standard/001"));
+  EXPECT_TRUE(r.Exists("fonts/DejaVuSans.ttf"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/net/Http.h"
 #include "engine/render/Renderer.h"
 #include "engine/res/Resources.h"
+#include "engine/speech/Speech.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/tween/Tweens.h"
 
@@ -28,6 +29,7 @@ Runtime::Runtime(Backends b) {
   s.http = b.http ? std::move(b.http) : MakeOfflineHttp();
   s.device = b.device ? std::move(b.device) : MakeFakeDevice("");
   s.resources = b.resources ? std::move(b.resources) : std::make_unique<Resources>();
+  s.speech = b.speech ? std::move(b.speech) : MakeRecordingSpeech();
   scene_ = std::make_unique<Scene>(services_);
 }
 
@@ -66,11 +68,11 @@ void Runtime::Step(double dt) {
     s.http->Poll();
     scene_->Sweep();
   }
-  {
-    PhaseTimer t(stats, FramePhase::Render);
-    s.renderer->Render(*scene_);
-  }
-  {
+  if (drawEveryStep_) {
+    {
+      PhaseTimer t(stats, FramePhase::Render);
+      s.renderer->Render(*scene_);
+    }
     PhaseTimer t(stats, FramePhase::Present);
     s.renderer->Present();
   }
@@ -86,6 +88,11 @@ void Runtime::Step(double dt) {
   }
   frame.Stop();
   stats.EndFrame();
+}
+
+void Runtime::Draw() {
+  services_.renderer->Render(*scene_);
+  services_.renderer->Present();
 }
 
 double Runtime::SecondsUntilDue() const {

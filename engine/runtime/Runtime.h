@@ -5,6 +5,10 @@
 // Start/Update, routines, tweens, delayed calls, network answers, destruction of nodes,
 // drawing, presenting, end-of-frame routines, end of input frame, preferences schedule, audio.
 // Each phase is timed into `Services::frameStats`.
+//
+// Drawing changes nothing the game reads, so a run that looks at no pixels may skip it
+// (SetDrawEveryStep(false)): every other part of the step still runs, and Draw() draws and
+// presents the scene as it stands when a picture is wanted.
 #include <memory>
 
 #include "engine/runtime/Services.h"
@@ -20,6 +24,7 @@ struct Backends {
   std::unique_ptr<HttpClient> http;
   std::unique_ptr<Device> device;
   std::unique_ptr<Resources> resources;
+  std::unique_ptr<SpeechBackend> speech;
   uint64_t seed = 5489u;
 };
 
@@ -48,11 +53,18 @@ class Runtime {
   // window that finds it above zero may sleep until then or until an event comes.
   double SecondsUntilDue() const;
 
+  // On by default.
+  void SetDrawEveryStep(bool on) { drawEveryStep_ = on; }
+  bool drawsEveryStep() const { return drawEveryStep_; }
+  // Draws the scene now, as a step would.
+  void Draw();
+
  private:
   Services services_;
   std::unique_ptr<Scene> scene_;
   bool paused_ = false;
   bool quit_ = false;
+  bool drawEveryStep_ = true;
 };
 
 }  // namespace engine

@@ -1,69 +1,13 @@
 #pragma once
-// Every engine service in one struct, handed to every component through its scene. One
-// Services belongs to one Runtime; nothing here is a process-wide static.
-#include <algorithm>
-#include <limits>
-#include <memory>
-
+// The engine's Services (declared in engine/scene/Services.h, below the folders of the
+// backends) with the header of every service, for code that uses several of them.
 #include "engine/audio/Audio.h"
-#include "engine/core/Random.h"
-#include "engine/core/WallClock.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/net/Http.h"
 #include "engine/render/Renderer.h"
 #include "engine/res/Resources.h"
+#include "engine/scene/Services.h"
+#include "engine/speech/Speech.h"
 #include "engine/store/PrefsStore.h"
-#include "engine/time/Clock.h"
-#include "engine/time/FrameStats.h"
-#include "engine/time/Routine.h"
 #include "engine/tween/Tweens.h"
-
-namespace engine {
-
-// What asks for the next frame besides the engine's own schedules: a component that changes
-// what is drawn without a tween or routine (particles, a clock label) says when. Cleared at
-// the start of every frame, so a request holds for the frame after the one that made it.
-class FrameRequests {
- public:
-  // Another frame as soon as possible.
-  void Now() { now_ = true; }
-  // A frame once the game clock reaches `gameTime`.
-  void At(double gameTime) { at_ = std::min(at_, gameTime); }
-  bool now() const { return now_; }
-  double at() const { return at_; }
-  void Clear() {
-    now_ = false;
-    at_ = std::numeric_limits<double>::infinity();
-  }
-
- private:
-  bool now_ = false;
-  double at_ = std::numeric_limits<double>::infinity();
-};
-
-struct Services {
-  Services();
-  ~Services();
-  Services(const Services&) = delete;
-  Services& operator=(const Services&) = delete;
-
-  GameClock clock;
-  RoutineScheduler routines{clock};
-  DelayedCalls delayed{clock};
-  Random random;
-  WallClock wallClock;
-  FrameStats frameStats;  // the phases of the last frames, for dumps and --frame-stats
-  FrameRequests frameRequests;
-
-  std::unique_ptr<Input> input;
-  std::unique_ptr<TweenManager> tweens;
-  std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<AudioBackend> audio;
-  std::unique_ptr<PrefsStore> store;
-  std::unique_ptr<HttpClient> http;
-  std::unique_ptr<Device> device;
-  std::unique_ptr<Resources> resources;
-};
-
-}  // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/scene/Component.h"
 
-#include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Services.h"
 
 namespace engine {
 

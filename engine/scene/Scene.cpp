@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Services.h"
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Services.h"
 
 namespace engine {
 

@@ -22,6 +22,13 @@ struct Hit {
   float z = 0;  // world depth; hits come nearest first
 };
 
+// What owns a scene and runs it (for the game, its App). The engine never looks inside; the
+// layer above reads it back as its own type.
+class SceneOwner {
+ public:
+  virtual ~SceneOwner() = default;
+};
+
 class Scene {
  public:
   explicit Scene(Services& services);
@@ -30,6 +37,8 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   Services& services() const { return services_; }
+  SceneOwner* owner() const { return owner_; }
+  void SetOwner(SceneOwner* owner) { owner_ = owner; }
   Node& root() { return *root_; }
   // A new node under `parent` (the root when null).
   Node* CreateNode(std::string name, Node* parent = nullptr);
@@ -57,6 +66,7 @@ class Scene {
   }
 
   Services& services_;
+  SceneOwner* owner_ = nullptr;
   std::unique_ptr<Node> root_;
   bool pending_destroy_ = false;
 };

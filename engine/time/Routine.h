@@ -182,7 +182,8 @@ class RoutineScheduler {
   int depth_ = 0;  // nesting of Resume calls
 };
 
-// Calls scheduled after a delay, each with an owner (Unity-style Invoke / CancelInvoke).
+// Calls scheduled after a delay, each with an owner that can cancel all of its calls at once
+// (a component's Invoke and CancelInvoke).
 class DelayedCalls {
  public:
   explicit DelayedCalls(const GameClock& clock) : clock_(clock) {}

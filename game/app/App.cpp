@@ -1,16 +1,20 @@
 #include "game/app/App.h"
 
 #include <cassert>
+#include <exception>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
 #include "game/app/AppLifecycle.h"
 #include "game/app/Globals.h"
-#include "game/scene/SceneLoad.h"
-#include "game/scene/SceneMain.h"
 
 namespace game {
 namespace {
+// The App whose code is running: the one being stepped, booted or destroyed, else the one made
+// or stepped last. Several Apps may be alive; each call into one makes it current, so that the
+// two views over it (`Globals::Get`, `SceneMain::Instance`) see that App.
 App* g_current = nullptr;
 }  // namespace
 
@@ -31,26 +35,33 @@ engine::Backends Merge(engine::Backends made, engine::Backends over, uint64_t* s
 
 App::App(RunOptions options, engine::Backends overrides)
     : options_(std::move(options)),
-      runtime_(Merge(MakeBackends(options_), std::move(overrides), &seed_)) {
-  assert(!g_current && "one App at a time");
+      runtime_(Merge(MakeBackends(options_, [this] { return runtime_.services().clock.Time(); }),
+                     std::move(overrides), &seed_)) {
   g_current = this;
+  scene().SetOwner(this);
   globals_ = std::make_unique<Globals>();
+  globals_->speechForRun = options_.speech;
   pool_ = std::make_unique<engine::ObjectPool>(scene(), "PoolMain");
   if (engine::Node* park = scene().Find("PoolMain")) park->tag = kKeepAcrossScenes;
   engine::Renderer& r = *services().renderer;
   gameCamera_ = &r.AddGameCamera();
   interfaceCamera_ = &r.AddInterfaceCamera();
-  RegisterScene(std::string(Globals::SCENE_LOAD), BuildSceneLoad);
-  RegisterScene(std::string(Globals::SCENE_MAIN), BuildSceneMain);
+  runtime_.SetDrawEveryStep(options_.drawEveryFrame ||
+                            options_.display == RunOptions::Display::Window);
 }
 
 void App::Boot() {
+  g_current = this;
+  // The scenes are the game's top layer; they register themselves (see BootGame).
+  const auto load = builders_.find(std::string(Globals::SCENE_LOAD));
+  if (load == builders_.end()) throw std::logic_error("App::Boot: no loading scene registered");
   AddAppLifecycle(*this);
-  activeScene_ = std::string(Globals::SCENE_LOAD);
-  BuildSceneLoad(*this);
+  activeScene_ = load->first;
+  load->second(*this);
 }
 
 App::~App() {
+  g_current = this;
   // The scene's components may reach the globals while they go.
   for (auto& child : runtime_.scene().root().children()) child->Destroy();
   runtime_.scene().Sweep();
@@ -88,6 +99,7 @@ void App::SwitchScene() {
 }
 
 void App::Step(double dt) {
+  g_current = this;
   if (!pendingScene_.empty()) SwitchScene();
   runtime_.Step(dt);
 }
@@ -98,6 +110,47 @@ double App::SecondsUntilDue() const {
 
 void App::Run(int frames, double dt) {
   for (int i = 0; i < frames && !quitRequested_; ++i) Step(dt);
+}
+
+const engine::OffscreenBackend* App::DrawOffscreen() {
+  auto* image = dynamic_cast<engine::OffscreenBackend*>(&services().renderer->backend());
+  if (!image || !image->ok()) return nullptr;
+  runtime_.Draw();
+  return image;
+}
+
+bool App::StepGuarded(double dt) {
+  try {
+    Step(dt);
+    frameErrors_.Succeeded();
+    return true;
+  } catch (const std::exception& e) {
+    FrameFailed(e.what());
+  } catch (...) {
+    FrameFailed("an error that is no std::exception");
+  }
+  return false;
+}
+
+void App::FrameFailed(const std::string& message) {
+  const uint64_t frame = services().clock.FrameCount();
+  switch (frameErrors_.Failed(message, frame)) {
+    case FrameErrors::Seen::New:
+      engine::Log::Error("frame {} failed: {}", frame, message);
+      break;
+    case FrameErrors::Seen::NotKept:
+      if (frameErrors_.notKept() == 1) {
+        engine::Log::Error("frame {} failed: {} (later new errors are not logged)", frame, message);
+      }
+      break;
+    case FrameErrors::Seen::Again:
+      break;
+  }
+  if (frameErrors_.failingInARow() == FrameErrors::kMaxFailingInARow) {
+    engine::Log::Error("the game stops: {} frames in a row failed, the last with: {}",
+                       frameErrors_.failingInARow(), message);
+    RequestQuit();
+  }
 }
 
 }  // namespace game

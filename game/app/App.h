@@ -1,6 +1,6 @@
 #pragma once
 // The one App object: owns the engine runtime (services and scene) and every long-lived
-// object of the game. The specification's static holders (`Globals`, `SceneMain::Instance`)
+// object of the game. The game's two static holders (`Globals`, `SceneMain::Instance`)
 // are views into the current App, so a test can build an App, step it, inspect it and
 // destroy it, and the next test gets a fresh one.
 //
@@ -15,11 +15,13 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/ObjectPool.h"
 #include "game/app/ButtonCommands.h"
+#include "game/app/FrameErrors.h"
 #include "game/app/RunOptions.h"
 
 namespace engine {
 class GameCamera;
 class InterfaceCamera;
+class OffscreenBackend;
 }  // namespace engine
 
 namespace game {
@@ -27,19 +29,22 @@ namespace game {
 class Globals;
 class SceneMain;
 
-class App {
+class App : public engine::SceneOwner {
  public:
   // Builds the App with an empty scene; Boot starts the game. Backends set in `overrides`
   // replace the ones the options would make (tests inject fakes this way).
   explicit App(RunOptions options = {}, engine::Backends overrides = {});
-  ~App();
+  ~App() override;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
   // Nodes at the scene root with this tag survive a change of scene.
   static constexpr const char* kKeepAcrossScenes = "DontDestroyOnLoad";
 
-  // The App being run, or null outside of one. At most one App exists at a time.
+  // The App being run: the one being stepped, booted or destroyed, else the one made or
+  // stepped last; null when none is alive. Several Apps may live side by side, stepped in
+  // turn. Only the two views `Globals::Get` and `SceneMain::Instance` read it; everything
+  // else is handed its App.
   static App* Current();
 
   engine::Runtime& runtime() { return runtime_; }
@@ -61,7 +66,8 @@ class App {
   SceneMain* sceneMain() const { return sceneMain_; }
   void SetSceneMain(SceneMain* s) { sceneMain_ = s; }
 
-  // Builds the loading scene, which brings up the game over the next frames.
+  // Builds the registered loading scene, which brings up the game over the next frames; an
+  // error when none is registered. The game's scenes register themselves (BootGame).
   void Boot();
 
   using SceneBuilder = std::function<void(App&)>;
@@ -75,12 +81,22 @@ class App {
   // of scene waits.
   double SecondsUntilDue() const;
   void Run(int frames, double dt = 1.0 / 60.0);
+  // Draws the scene as it stands into the offscreen image and gives the image (for a
+  // screenshot or a test that reads pixels); null when the run draws into none.
+  const engine::OffscreenBackend* DrawOffscreen();
+  // One frame of the window's loop: a frame that throws is recorded in frameErrors() (and
+  // logged the first time its message is seen) instead of ending the game, and a run of
+  // FrameErrors::kMaxFailingInARow failing frames quits with a message. False when the
+  // frame failed.
+  bool StepGuarded(double dt);
+  const FrameErrors& frameErrors() const { return frameErrors_; }
   // The window asked to close, or the game asked to leave.
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
  private:
   void SwitchScene();
+  void FrameFailed(const std::string& message);
 
   RunOptions options_;
   uint64_t seed_ = 0;
@@ -95,6 +111,7 @@ class App {
   std::string activeScene_;
   std::string pendingScene_;
   bool quitRequested_ = false;
+  FrameErrors frameErrors_;
 };
 
 }  // namespace game

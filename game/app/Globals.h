@@ -129,6 +129,8 @@ class Globals {
   std::vector<ComponentRef<TextBehavior>> ListLocalizeText;
 
   GAME_LANGUAGE_TYPE gameLanguage = GAME_LANGUAGE_TYPE::LANGUAGE_ENGLISH;
+  // Spoken feedback for this run whatever the option says (--speech).
+  bool speechForRun = false;
   bool HasRunInit = false;
   bool Is4x = false;
   // The platform type the predicates read: the build's, unless a test sets another.

@@ -2,7 +2,6 @@
 #include "engine/render/Camera.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
-#include "game/settings/OnlineOptions.h"
 
 namespace game {
 
@@ -19,11 +18,6 @@ void Globals::SetGameResolutionScale(engine::GameCamera* gameCamera,
 engine::Vec3 Globals::GetMousePosition(float customZ) {
   App& app = *App::Current();
   return app.gameCamera().ScreenToWorld(app.services().input->PointerPosition(), customZ);
-}
-
-std::string Globals::GetAssetBundleUrlConst() {
-  const auto& online = Get().onlineOptions;
-  return online ? online->assetbundleurl : std::string(OnlineOptions::DEFAULT_ASSETBUNDLE_URL);
 }
 
 }  // namespace game

@@ -8,6 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "game/app/App.h"
 
 namespace game {
@@ -32,6 +35,30 @@ TEST(GlobalsTest, GetIsTheCurrentAppsAndEachAppStartsFresh) {
   App next;
   EXPECT_FALSE(Globals::Get().HasRunInit);
   EXPECT_EQ(Globals::Get().gameLanguage, Lang::LANGUAGE_ENGLISH);
+}
+
+// A component that notes which Globals it sees from inside its App's frame.
+struct SeesGlobals : engine::Component {
+  std::vector<Globals*> seen;
+  void Update(float) override { seen.push_back(&Globals::Get()); }
+};
+
+TEST(GlobalsTest, TwoAppsSteppedInTurnEachSeeTheirOwn) {
+  App a;
+  App b;
+  a.globals().HasRunInit = true;
+  auto* inA = a.scene().CreateNode("probe")->AddComponent<SeesGlobals>();
+  auto* inB = b.scene().CreateNode("probe")->AddComponent<SeesGlobals>();
+  a.Step(1.0 / 60);
+  b.Step(1.0 / 60);
+  a.Step(1.0 / 60);
+  // A's last frame comes after B's: it still sees A's.
+  ASSERT_FALSE(inA->seen.empty());
+  ASSERT_FALSE(inB->seen.empty());
+  for (Globals* g : inA->seen) EXPECT_EQ(g, &a.globals());
+  for (Globals* g : inB->seen) EXPECT_EQ(g, &b.globals());
+  EXPECT_FALSE(b.globals().HasRunInit);
+  EXPECT_EQ(App::Current(), &a);
 }
 
 TEST(GlobalsTest, ConstantsAsTheGameShipsThem) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/SilentAudio.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/device/SystemDevice.h"
@@ -11,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowBackend.h"
 #include "engine/res/Resources.h"
+#include "engine/speech/Speech.h"
 #include "engine/store/FileStore.h"
 
 namespace game {
@@ -28,29 +30,36 @@ std::unique_ptr<engine::RenderBackend> MakeDisplay(const RunOptions& o) {
     if (image->ok()) return image;
     engine::Log::Error("the offscreen image could not be created; drawing nothing");
   }
-  return engine::MakeNullRenderBackend();
+  return engine::MakeNullRenderBackend({o.width, o.height});
 }
 
 }  // namespace
 
-engine::Backends MakeBackends(const RunOptions& o) {
+engine::Backends MakeBackends(const RunOptions& o, std::function<double()> gameTime) {
   engine::Backends b;
   b.renderer = std::make_unique<engine::Renderer>(MakeDisplay(o));
   // Without a data folder the run keeps nothing: an in-memory store and a device whose
   // data folder is empty, so that tests and scripted runs leave no files behind.
   if (o.persistent || !o.dataDir.empty()) {
-    b.device = engine::MakeSystemDevice(o.dataDir, o.network);
+    // Only the window game hands addresses to the desktop's browser.
+    b.device =
+        engine::MakeSystemDevice(o.dataDir, o.network, o.display == RunOptions::Display::Window);
     b.store = engine::MakeFileStore(b.device->DataFolder());
   } else {
-    b.device = engine::MakeFakeDevice("");
+    // An offline run has no connection: the online parts make no request at all.
+    auto device = std::make_unique<engine::FakeDevice>();
+    device->internet = o.network;
+    b.device = std::move(device);
   }
-  b.audio = o.sound ? engine::MakeSdlAudio() : engine::MakeSilentAudio();
+  if (o.sound) b.audio = engine::MakeSdlAudio();
+  if (!b.audio || b.audio->IsSilent()) b.audio = std::make_unique<engine::SilentAudio>(gameTime);
   if (o.network) {
     engine::HttpOptions http;
     http.extra_ca_file = o.caFile;
     b.http = engine::MakeCurlHttp(http);
   }
   b.resources = std::make_unique<engine::Resources>(o.resourcesDir);
+  b.speech = o.systemSpeech ? engine::MakeSystemSpeech("tessaroon") : engine::MakeRecordingSpeech();
   b.seed = o.seed
                ? *o.seed
                : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());

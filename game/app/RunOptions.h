@@ -1,7 +1,11 @@
 #pragma once
 // How a run of the game is hosted: in a window, offscreen (screenshots and scripted runs), or
 // with no drawing at all (unit tests). MakeBackends turns these into engine backends.
+//
+// Headless by default: away from a window the steps skip only the drawing, and a picture is
+// drawn when it is asked for (App::DrawOffscreen), at the run's size.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,7 +16,10 @@ namespace game {
 struct RunOptions {
   enum class Display { None, Offscreen, Window };
   Display display = Display::None;
+  // The screen in pixels, whatever the display (a run with none still converts coordinates).
   int width = 1280, height = 720;
+  // Draw in every step even without a window (a window always does).
+  bool drawEveryFrame = false;
   // Preferences: a file in this folder, or the default data folder when empty and
   // `persistent` is set; in memory otherwise.
   std::string dataDir;
@@ -23,8 +30,14 @@ struct RunOptions {
   std::string caFile;            // extra certificates for a local server
   std::string serverBase;        // one server for content, feed and accounts (--server)
   std::optional<uint64_t> seed;  // the random source; seeded from the time when unset
+  // Spoken feedback for this run whatever the option says (--speech), and whether sentences
+  // go to the system's speech service (the window) or are only recorded (headless runs).
+  bool speech = false;
+  bool systemSpeech = false;
 };
 
-engine::Backends MakeBackends(const RunOptions& options);
+// `gameTime` reads the run's game clock: without a sound device, sounds last their length in
+// game time, so that a run plays out the same however fast the machine steps it.
+engine::Backends MakeBackends(const RunOptions& options, std::function<double()> gameTime = {});
 
 }  // namespace game

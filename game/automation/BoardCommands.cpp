@@ -1,21 +1,29 @@
 // The board's script commands and dump fields: `board FILE` starts a board as the board list
-// would, `tap-tile L R C` taps a tile where a player's finger would, and the dump shows the
-// board's counters, clock, selection, every tile with its screen point, and the undo list.
+// would (answering "yes" to leaving the board in play), `select FILE` picks it as the list
+// does and leaves its question open, `tap-tile L R C` taps a tile where a player's finger would,
+// and the dump shows the board's counters, clock, selection, every tile with its screen point, and
+// the undo list.
 //
 // On the main scene `board` goes through the catalogue, so the board's record becomes current.
 // The board is the main scene's when there is one (`TheBoard` of SceneMain); otherwise the
 // board node in the scene, and `board` makes one when there is none, so these commands work
 // on a bare scene too. A tap goes in as a real pointer press and release, so it is resolved
 // by the game exactly as a player's tap.
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/automation/Script.h"
 #include "game/automation/ScriptArgs.h"
 #include "game/board/Board.h"
+#include "game/board/BoardArt.h"
+#include "game/board/BoardKeyboard.h"
+#include "game/content/Tileset.h"
 #include "game/scene/SceneMain.h"
 #include "game/tutorial/Tutorial.h"
 #include "game/ui/panels/StartupBehaviour.h"
@@ -84,6 +92,19 @@ void StartBoard(ScriptSession& s, const std::string& file) {
       main && main->TheBoard ? StartOnMainScene(*main, file) : board.CreateBoard(file, false);
   if (!started) throw ScriptError("board '" + file + "' could not be started (see the log)");
   for (int i = 0; i < kFlyInFrames && !s.ended() && board.isGenerating; ++i) s.Frames(1);
+}
+
+// As a tap on the board's row in a list: a question it raises stays open for the script to
+// answer with `press MessageBoxBehaviour.ButtonConfirm` or `ButtonCancel`.
+void SelectBoard(ScriptSession& s, const std::string& file) {
+  s.app();
+  WaitForMainScene(s);
+  SceneMain* main = SceneMain::Instance();
+  if (!main || !main->TheBoard) throw ScriptError("select needs the main scene");
+  DismissFirstRunTitle(*main);
+  if (!main->SelectBoardFile(file)) {
+    throw ScriptError("board '" + file + "' could not be selected (see the log)");
+  }
 }
 
 Tile* FindTileByOrigin(const Board& board, int32_t layer, int32_t row, int32_t column) {
@@ -214,16 +235,51 @@ void AddDumpFields(ScriptRegistry& r) {
   AddBoardField(r, "SelectedTile", [](const Board& b) {
     return b.SelectedTile ? Cell(b.SelectedTile) : engine::Json();
   });
+  AddBoardField(r, "FocusTile", [](const Board& b) {
+    const auto* keys = b.node().GetComponent<BoardKeyboard>();
+    return keys && keys->focus() != rules::NO_TILE ? Cell(b.TileOf(keys->focus())) : engine::Json();
+  });
   AddBoardField(r, "tiles", TilesJson);
   AddBoardField(r, "undo", UndoJson);
 }
 
 }  // namespace
 
+// `tileset NAME [SHEET]`: the board takes tile set NAME, its art from the packaged resources
+// or from the sheet image SHEET (a set that would be downloaded, read from a file).
+void UseTileset(ScriptSession& s, const Args& a) {
+  ExpectArgs(a, 1, 2, "tileset NAME [SHEET]");
+  s.app();
+  Board* board = FindBoard();
+  if (!board) throw ScriptError("there is no board");
+  const Tileset tileset = SetTileset(a[0]);
+  if (tileset.NumTiles == 0) throw ScriptError("unknown tile set '" + a[0] + "'");
+  const bool is4x = Globals::Get().Is4x;
+  std::shared_ptr<engine::SpriteCollection> art;
+  if (a.size() == 2) {
+    std::ifstream in(a[1], std::ios::binary);
+    if (!in) throw ScriptError("cannot read " + a[1]);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    art = TilesetSpritesFromBytes(bytes.str(), tileset, is4x);
+  } else {
+    art = LoadTilesetSprites(*s.app().services().resources, tileset, is4x);
+  }
+  if (!art) throw ScriptError("no art for tile set '" + a[0] + "'");
+  if (SceneMain* main = SceneMain::Instance()) main->TheTileset = tileset;
+  board->ApplyTileset(tileset, art);
+  s.Frames(1);
+}
+
 void RegisterBoardCommands(ScriptRegistry& r) {
+  r.AddCommand({"tileset", "tileset NAME [SHEET]", UseTileset});
   r.AddCommand({"board", "board FILE", [](ScriptSession& s, const Args& a) {
                   ExpectArgs(a, 1, 1, "board FILE");
                   StartBoard(s, a[0]);
+                }});
+  r.AddCommand({"select", "select FILE", [](ScriptSession& s, const Args& a) {
+                  ExpectArgs(a, 1, 1, "select FILE");
+                  SelectBoard(s, a[0]);
                 }});
   r.AddCommand({"tap-tile", "tap-tile L R C", TapTile});
   AddDumpFields(r);

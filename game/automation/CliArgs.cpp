@@ -12,12 +12,22 @@ std::optional<std::string> CliArgs::Flag(const std::string& name) const {
   return it->second;
 }
 
-CliArgs ParseCliArgs(const std::vector<std::string>& words, const std::vector<std::string>& known) {
+bool CliArgs::Switch(const std::string& name) const {
+  return std::find(switches.begin(), switches.end(), name) != switches.end();
+}
+
+CliArgs ParseCliArgs(const std::vector<std::string>& words, const std::vector<std::string>& known,
+                     const std::vector<std::string>& knownSwitches) {
   CliArgs args;
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
     if (w.size() < 2 || w.compare(0, 2, "--") != 0) {
       args.positional.push_back(w);
+      continue;
+    }
+    if (std::find(knownSwitches.begin(), knownSwitches.end(), w) != knownSwitches.end()) {
+      if (args.Switch(w)) throw ScriptError(w + " given twice");
+      args.switches.push_back(w);
       continue;
     }
     if (std::find(known.begin(), known.end(), w) == known.end()) {

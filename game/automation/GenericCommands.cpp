@@ -6,6 +6,8 @@
 
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Services.h"
+#include "engine/speech/RecordingSpeech.h"
 #include "engine/time/FrameStats.h"
 #include "game/app/App.h"
 #include "game/automation/Script.h"
@@ -37,7 +39,8 @@ int FrameCount(const std::string& word) {
 }
 
 void Screenshot(ScriptSession& s, const std::string& file) {
-  auto* image = dynamic_cast<engine::OffscreenBackend*>(&s.app().services().renderer->backend());
+  // The run skips drawing in its steps; the picture is drawn here, as the game stands.
+  const engine::OffscreenBackend* image = s.app().DrawOffscreen();
   if (!image) throw ScriptError("this run draws nothing");
   if (!image->SavePng(file)) throw ScriptError("cannot write " + file);
 }
@@ -120,9 +123,14 @@ engine::Json FrameStatsJson(ScriptSession& s) {
 
 void AddState(ScriptRegistry& r) {
   // Both read every registered field, through the registry the session is running.
-  r.AddCommand(Command("dump", 0, 0, [](ScriptSession& s, const Args&) {
-    s.out() << Dump(s.registry(), s).Dump() << '\n' << std::flush;
-    s.TakeLog();
+  // The log and the speech shown are taken: the next dump shows only what came after.
+  r.AddCommand(Command("dump [FIELD...]", 0, 1000, [](ScriptSession& s, const Args& a) {
+    s.app();
+    const engine::Json out = a.empty() ? s.registry().Dump(s) : s.registry().Dump(s, a);
+    s.out() << out.Dump() << '\n' << std::flush;
+    if (out.Find("log")) s.TakeLog();
+    auto* speech = dynamic_cast<engine::RecordingSpeech*>(s.app().services().speech.get());
+    if (speech && out.Find("speech")) speech->TakeNew();
   }));
   r.AddCommand(Command("expect FIELD CHECK", 2, 1000, [](ScriptSession& s, const Args& a) {
     CheckExpectation(Dump(s.registry(), s), a);
@@ -140,6 +148,14 @@ void AddState(ScriptRegistry& r) {
     engine::Json lines = engine::Json::MakeArray();
     for (std::string& line : s.PeekLog()) lines.Push(std::move(line));
     return lines;
+  });
+  // What a player would have heard since the last `dump`, oldest first.
+  r.AddDumpField("speech", [](ScriptSession& s) {
+    engine::Json said = engine::Json::MakeArray();
+    if (auto* speech = dynamic_cast<engine::RecordingSpeech*>(s.app().services().speech.get())) {
+      for (auto& u : speech->PeekNew()) said.Push(std::move(u.text));
+    }
+    return said;
   });
   r.AddDumpField("frame_stats", FrameStatsJson);
   r.AddDumpField("prefs", [](ScriptSession& s) {

@@ -20,7 +20,9 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
   std::string scriptPath;
   std::string tracePath;
   try {
-    CliArgs args = ParseCliArgs(words, {"--data-dir", "--size", "--trace"});
+    CliArgs args = ParseCliArgs(words, {"--data-dir", "--size", "--trace"}, {"--speech"});
+    // Spoken feedback on for the run; what it says is recorded and shown by `dump`.
+    options.speech = args.Switch("--speech");
     if (args.positional.size() != 1) throw ScriptError("one SCRIPT (a file, or - for stdin)");
     scriptPath = args.positional[0];
     if (auto dir = args.Flag("--data-dir")) {
@@ -34,7 +36,7 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
     }
   } catch (const ScriptError& e) {
     err << "run: " << e.what() << '\n'
-        << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE]\n";
+        << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE] [--speech]\n";
     return 2;
   }
   // A game that already runs on this folder would have its saves overwritten by this run.

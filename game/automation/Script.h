@@ -127,6 +127,8 @@ class ScriptRegistry {
 
   const ScriptCommand* Find(const std::string& name) const;
   engine::Json Dump(ScriptSession& session) const;
+  // Only the named fields, in registration order; a ScriptError for a name nobody registered.
+  engine::Json Dump(ScriptSession& session, const std::vector<std::string>& only) const;
   std::vector<std::string> CommandNames() const;
 
  private:
@@ -142,6 +144,7 @@ void RegisterBoardCommands(ScriptRegistry& registry);
 void RegisterSettingsCommands(ScriptRegistry& registry);
 // The catalogue's, the goals' and the tutorial's dump fields.
 void RegisterCatalogueCommands(ScriptRegistry& registry);
+void RegisterOnlineCommands(ScriptRegistry& registry);
 // The screens' dump fields: panels, message box, popups, star counter, menu buttons.
 void RegisterScreenCommands(ScriptRegistry& registry);
 

@@ -90,6 +90,21 @@ engine::KeyEvent ParseKeyName(const std::string& name) {
   std::string lower;
   for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   engine::KeyEvent e;
+  // Modifiers come first, each followed by '+': "ctrl+z", "shift+tab".
+  for (size_t plus = lower.find('+'); plus != std::string::npos && plus + 1 < lower.size();
+       plus = lower.find('+')) {
+    const std::string mod = lower.substr(0, plus);
+    if (mod == "ctrl") {
+      e.mods.ctrl = true;
+    } else if (mod == "shift") {
+      e.mods.shift = true;
+    } else if (mod == "alt") {
+      e.mods.alt = true;
+    } else {
+      throw ScriptError("unknown key '" + name + "'");
+    }
+    lower.erase(0, plus + 1);
+  }
   if (auto it = named.find(lower); it != named.end()) {
     e.key = it->second;
     return e;

@@ -42,6 +42,20 @@ engine::Json ScriptRegistry::Dump(ScriptSession& session) const {
   return out;
 }
 
+engine::Json ScriptRegistry::Dump(ScriptSession& session,
+                                  const std::vector<std::string>& only) const {
+  for (const std::string& name : only) {
+    const bool known = std::any_of(fields_.begin(), fields_.end(),
+                                   [&](const auto& field) { return field.first == name; });
+    if (!known) throw ScriptError("no dump field '" + name + "'");
+  }
+  engine::Json out = engine::Json::MakeObject();
+  for (const auto& [name, field] : fields_) {
+    if (std::find(only.begin(), only.end(), name) != only.end()) out.Set(name, field(session));
+  }
+  return out;
+}
+
 std::vector<std::string> ScriptRegistry::CommandNames() const {
   std::vector<std::string> names;
   for (const ScriptCommand& c : commands_) names.push_back(c.name);
@@ -70,6 +84,7 @@ ScriptRegistry BuildScriptRegistry() {
   RegisterBoardCommands(registry);
   RegisterSettingsCommands(registry);
   RegisterCatalogueCommands(registry);
+  RegisterOnlineCommands(registry);
   RegisterScreenCommands(registry);
   // Each subsystem's Register...Commands joins this list once its file exists.
   return registry;

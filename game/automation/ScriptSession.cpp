@@ -13,6 +13,7 @@
 #include "game/automation/Script.h"
 #include "game/automation/ScriptArgs.h"
 #include "game/automation/ScriptStore.h"
+#include "game/scene/SceneLoad.h"
 
 namespace game::automation {
 
@@ -108,7 +109,7 @@ void ScriptSession::Start() {
   overrides.store = std::move(store);
   s.app = std::make_unique<App>(o, std::move(overrides));
   if (s.clock) s.app->services().wallClock.Pin(*s.clock, s.app->services().clock.Time());
-  s.app->Boot();
+  BootGame(*s.app);
 }
 
 void ScriptSession::Step() {

@@ -55,6 +55,7 @@ Json OptionsJson(const Options& o) {
   j.Set("LastUpdateCheck", o.LastUpdateCheck);
   j.Set("askedAdsConsent", o.askedAdsConsent);
   j.Set("relevantAdsConsent", o.relevantAdsConsent);
+  j.Set("SpokenFeedback", o.SpokenFeedback);
   j.Set("StarsCount", o.StarsCount());
   Json list = Json::MakeArray();
   for (int64_t v : o.ListStarsCount) list.Push(Json(v));

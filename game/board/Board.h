@@ -36,6 +36,7 @@
 #include "game/board/Tile.h"
 #include "game/board/rules/BoardModel.h"
 #include "game/board/rules/Dealer.h"
+#include "game/board/rules/Moves.h"
 #include "game/content/Tileset.h"
 #include "game/persistence/SaveOwner.h"
 
@@ -131,6 +132,9 @@ class Board : public engine::Component, public SaveOwner {
   // The last deal's pairs in dealing order (model indices): taking them in this order clears
   // the board. Scripts and tests play a board through them.
   std::vector<rules::DealtPair> DealtPairs;
+  // Counts the boards flown in (new, loaded, restarted with a shuffle, shuffled): a change
+  // tells the keyboard focus that the tiles were laid out anew.
+  uint64_t DealCount = 0;
 
   // Counts of the model, by their names.
   int32_t NumTilesInBoard() const { return model.NumTilesInBoard; }
@@ -143,6 +147,9 @@ class Board : public engine::Component, public SaveOwner {
   void Awake() override;
   void Update(float dt) override;
   void OnDestroy() override;
+  // A paused game (minimised or unfocused window) still steps; its board clock stands still.
+  void OnPause() override { clockPaused_ = true; }
+  void OnResume() override { clockPaused_ = false; }
 
   // Tile set (BoardTiles.cpp) ------------------------------------------------------------
   // Takes a tile set's geometry and art and re-applies it to the board in play.
@@ -162,7 +169,8 @@ class Board : public engine::Component, public SaveOwner {
   void CheckTileLocks();
   void CheckMatchesLeft();
   void SetMatchesLeftText();
-  void Hint();
+  // Shows the best pair and returns it (nothing found when no move is left).
+  rules::Hint Hint();
   void ResetTileStates(TILE_STATE theState);
 
   // Dealing (BoardDeal.cpp) -------------------------------------------------------------------
@@ -183,6 +191,12 @@ class Board : public engine::Component, public SaveOwner {
   // A tap at a screen pixel, converted by the game camera.
   void TapAtScreen(engine::Vec2 pixel);
   void CheckTileHitColliders(engine::Vec2 position);
+  // A tap on one tile as if it alone lay under the finger (the keyboard's Enter), with the
+  // guards of a player's tap.
+  void TapTile(Tile& tile);
+  // Steps 3 on of a tap: what it does to the tiles under the point (model indices, highest
+  // first, none in flight), then the shake, the strip and the menus.
+  void ApplyTap(const std::vector<int32_t>& under, bool onMenuButton);
   // The screen pixel of the centre of a tile's hit box.
   engine::Vec2 TileHitCenterPixel(const Tile& tile) const;
   void UnselectSelectedTile();
@@ -202,6 +216,8 @@ class Board : public engine::Component, public SaveOwner {
   void AutoSaveBoard();
   void Show();
   void Hide();
+  // The menu button, and the puzzle-menu button while the board is played.
+  void ShowButtons();
 
   // View: gestures and zoom (BoardView.cpp) -------------------------------------------------
   // A tap at a screen pixel, with the guards of a player's tap (title waiting, finished
@@ -214,6 +230,11 @@ class Board : public engine::Component, public SaveOwner {
   // Desktop builds: wheel steps zoom as a pinch would.
   void OnWheel(const engine::Gesture& gesture);
   void ClampBoardPosition(engine::Vec3 newPos);
+  // World units per screen pixel of the game camera.
+  static float UnitsPerPixel();
+  // The player's input is not for the board now: hidden, the title waiting for its first
+  // tap, the board finished, or a main panel over it.
+  bool IgnoresGestures() const;
 
   // View: the undo strip (BoardUndoStrip.cpp) -----------------------------------------------
   void UpdateUndoList();
@@ -237,6 +258,7 @@ class Board : public engine::Component, public SaveOwner {
   void ShowLoadedBoard();
 
  private:
+  bool clockPaused_ = false;
   BoardHost& Host() const;
   bool QuickMatch() const;
   Tile* SpawnTile(int32_t index);
@@ -254,7 +276,6 @@ class Board : public engine::Component, public SaveOwner {
   void ListenForGestures();
   void UpdateUndoFling(float dt);
   void ZoomBy(float delta);
-  bool IgnoresGestures() const;
 
   // Finished flights wait here until the frame after: their sequences are still on the call
   // stack when they report the end.

@@ -7,6 +7,7 @@
 #include "engine/scene/ObjectPool.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
 #include "game/board/rules/Dealer.h"
 #include "game/board/rules/DealingRandom.h"
@@ -25,7 +26,7 @@ uint64_t Board::DealingAppSeed() {
 }
 
 engine::Random& Board::DealingStream() {
-  if (!dealing_) SeedDealing(App::Current()->seed());
+  if (!dealing_) SeedDealing(AppOf(*this).seed());
   return *dealing_;
 }
 
@@ -105,7 +106,7 @@ bool Board::Shuffle(bool force) {
   StopAllTileMatchAnimations();
   std::vector<rules::TilePair> pairs;
   pairs.reserve(UndoList.size());
-  engine::ObjectPool& pool = App::Current()->pool();
+  engine::ObjectPool& pool = AppOf(*this).pool();
   for (auto record = UndoList.rbegin(); record != UndoList.rend(); ++record) {
     UndoMatch& r = **record;
     pairs.insert(pairs.begin(), {r.TileA ? r.TileA->index : rules::NO_TILE,
@@ -126,6 +127,7 @@ bool Board::Shuffle(bool force) {
     r.TileA = r.TileB = nullptr;
   }
   rules::DropMatchedTiles(model, pairs);
+  model.MatchedPairs.clear();
   UndoList.clear();
   UpdateUndoList();
   ResetScale = true;

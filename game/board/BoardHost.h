@@ -64,6 +64,9 @@ class BoardHost {
   virtual void ShowPuzzleMenuButton(bool /*show*/) {}
   // The node is the menu button or the puzzle-menu button (taps on them still reach the board).
   virtual bool IsMenuButton(const engine::Node& /*node*/) const { return false; }
+  // The restart key: asks the puzzle menu's restart question; false when there is nobody to
+  // ask (the board then restarts at once).
+  virtual bool AskRestartBoard() { return false; }
   // The reminder's "yes": shows the game menu if hidden and opens the options screen.
   virtual void OpenOptionsScreen() {}
   // Whether the main scene's late start has run (a restored board is shown then).
@@ -118,7 +121,9 @@ class BoardHost {
   // Sound clips by name ("SoundTileHit1", "SoundTileMatch", ...).
   virtual void PlaySoundClip(const std::string& /*clip*/) {}
 
-  // Online component, game service, accounts client, analytics, error reporter.
+  // Online component, game service, accounts client, analytics, error reporter. AskRate (the
+  // online component's) and ResetForceSaveTime (the accounts client's) are optional: a host
+  // without those components leaves them doing nothing.
   virtual void AskRate() {}
   virtual void ReportScore() {}
   virtual void ResetForceSaveTime() {}

@@ -11,8 +11,11 @@
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
+#include "game/board/rules/MatchedPairs.h"
 #include "game/board/rules/PlayFormulas.h"
+#include "game/board/rules/TapDecision.h"
 
 namespace game {
 
@@ -60,17 +63,17 @@ void Board::TapAtWorld(engine::Vec2 worldPoint) {
 }
 
 void Board::TapAtScreen(engine::Vec2 pixel) {
-  TapAtWorld(App::Current()->gameCamera().ScreenToWorld(pixel).xy());
+  TapAtWorld(AppOf(*this).gameCamera().ScreenToWorld(pixel).xy());
 }
 
 engine::Vec2 Board::TileHitCenterPixel(const Tile& tile) const {
   const engine::Vec2 world = tile.TheBoxCollider ? Centre(tile.TheBoxCollider->WorldRect())
                                                  : tile.node().WorldPosition().xy();
-  return App::Current()->gameCamera().WorldToScreen(world);
+  return AppOf(*this).gameCamera().WorldToScreen(world);
 }
 
 void Board::CheckTileHitColliders(engine::Vec2 position) {
-  App& app = *App::Current();
+  App& app = AppOf(*this);
   // 1. The interface layer first: only the two menu buttons let a tap through.
   bool onMenuButton = false;
   const engine::Vec2 pixel = app.gameCamera().WorldToScreen(position);
@@ -95,60 +98,50 @@ void Board::CheckTileHitColliders(engine::Vec2 position) {
   }
   std::stable_sort(order.begin(), order.end(),
                    [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
-  // 3. The walk.
-  Tile* firstLocked = nullptr;
-  Tile* candidate = nullptr;
-  bool metFree = false, walked = false, endedEarly = false, matched = false;
+  // 3. What the tap does, decided over the model; pairs in flight are not in the walk.
+  std::vector<int32_t> under;
   for (const Candidate& c : order) {
-    Tile* t = c.tile;
-    if (t->MatchAnimation) continue;
-    walked = true;
-    const TILE_STATE state = t->State();
-    if (state == TILE_STATE::LOCKED) {
-      if (!firstLocked) firstLocked = t;
-      continue;
-    }
-    if (state == TILE_STATE::MATCHED) {
-      if (Host().IsPuzzleMenuShowing() || Host().IsGameMenuShowing()) {
-        StopAllTileMatchAnimations();
-        UndoTo(t->UndoMatch, true);
-      }
-      endedEarly = true;
-      break;
-    }
-    metFree = true;
-    if (!SelectedTile) {
-      SelectedTile = t;
-      t->SetState(TILE_STATE::SELECTED);
-      PlayTileHitSound();
-      endedEarly = true;
-      break;
-    }
-    if (t != SelectedTile && t->TileType() == SelectedTile->TileType()) {
-      Tile* first = SelectedTile;
-      CreateMatch(first, t);
-      SelectedTile = nullptr;
-      UpdateBoard();
-      AutoSaveBoard();
-      endedEarly = matched = true;
-      break;
-    }
-    if (t != SelectedTile && !candidate) candidate = t;
+    if (!c.tile->MatchAnimation) under.push_back(c.tile->index);
+  }
+  ApplyTap(under, onMenuButton);
+}
+
+void Board::TapTile(Tile& tile) {
+  if (IgnoresGestures() || IsZooming || !ListAnimationTileUndo.empty()) return;
+  std::vector<int32_t> under;
+  if (!tile.MatchAnimation) under.push_back(tile.index);
+  ApplyTap(under, false);
+}
+
+void Board::ApplyTap(const std::vector<int32_t>& under, bool onMenuButton) {
+  const bool menuOpen = Host().IsPuzzleMenuShowing() || Host().IsGameMenuShowing();
+  const rules::TapDecision d = rules::ResolveTap(
+      model, under, SelectedTile ? SelectedTile->index : rules::NO_TILE, menuOpen);
+  if (d.undoTo != rules::NO_TILE) {
+    StopAllTileMatchAnimations();
+    UndoTo(TileOf(d.undoTo)->UndoMatch, true);
+  }
+  if (d.matched()) {
+    CreateMatch(TileOf(d.matchA), TileOf(d.matchB));
+    SelectedTile = nullptr;
+    UpdateBoard();
+    AutoSaveBoard();
   }
   // 4. Only locked tiles under the point: shake them and what holds them.
-  if (!endedEarly && firstLocked && !metFree) {
-    for (int32_t blocker : firstLocked->data().ListBeingLockedBy) {
+  if (d.shake != rules::NO_TILE) {
+    Tile* locked = TileOf(d.shake);
+    for (int32_t blocker : locked->data().ListBeingLockedBy) {
       if (Tile* b = TileOf(blocker)) b->CreateTweenShake();
     }
-    firstLocked->CreateTweenShake();
+    locked->CreateTweenShake();
   }
   // 5. The strip scrolls back to its start.
-  if ((endedEarly || walked) && !IsUndoListAtStart()) SpringUndoListToStart();
-  // 6. A free tile of another face takes the selection.
-  if (!matched && candidate) {
+  if (d.touchedTile && !IsUndoListAtStart()) SpringUndoListToStart();
+  // 6. The selection.
+  if (d.select != rules::NO_TILE) {
     if (SelectedTile) SelectedTile->SetState(TILE_STATE::OPEN);
-    SelectedTile = candidate;
-    candidate->SetState(TILE_STATE::SELECTED);
+    SelectedTile = TileOf(d.select);
+    SelectedTile->SetState(TILE_STATE::SELECTED);
     PlayTileHitSound();
   }
   // 7. Menus.
@@ -174,7 +167,7 @@ void Board::PlayTileHitSound() {
 }
 
 void Board::CreateMatch(Tile* a, Tile* b) {
-  model.NumTilesLeft -= 2;
+  rules::MatchPair(model, a->index, b->index);
   StartedTime = true;
   const bool quick = QuickMatch();
   auto anim = std::make_unique<TilePairAnimation>();
@@ -259,7 +252,7 @@ void Board::BeginMatchFlight(TilePairAnimation& anim, Tile* a, Tile* b) {
 engine::Routine Board::CreateParticleMatch(engine::Vec3 pos) {
   co_await engine::WaitSeconds{kSparkleDelay};
   ReleaseSparkles(false);
-  engine::Node* sparkle = App::Current()->pool().Spawn(ParticleMatchTemplate, nullptr);
+  engine::Node* sparkle = AppOf(*this).pool().Spawn(ParticleMatchTemplate, nullptr);
   if (!sparkle) co_return;
   sparkle->SetWorldPosition(pos);
   sparkles_.push_back(sparkle->ref());
@@ -267,7 +260,7 @@ engine::Routine Board::CreateParticleMatch(engine::Vec3 pos) {
 }
 
 void Board::ReleaseSparkles(bool all) {
-  engine::ObjectPool& pool = App::Current()->pool();
+  engine::ObjectPool& pool = AppOf(*this).pool();
   std::erase_if(sparkles_, [&](const engine::NodeRef& ref) {
     engine::Node* n = ref.Get();
     if (!n) return true;
@@ -353,7 +346,7 @@ void Board::UndoTo(UndoMatch* toUndoMatch, bool removeTutorial) {
     ListAnimationTileUndo.push_back(std::move(anim));
     if (flying->TweenTileA) flying->TweenTileA->Play();
     if (flying->TweenTileB) flying->TweenTileB->Play();
-    model.NumTilesLeft += 2;
+    rules::UnmatchPair(model);
     if (&record == toUndoMatch) break;
   }
   UndoList.erase(UndoList.begin() + static_cast<std::ptrdiff_t>(first), UndoList.end());

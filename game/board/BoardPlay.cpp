@@ -9,6 +9,7 @@
 #include "engine/store/PrefsStore.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
 #include "game/board/rules/PlayFormulas.h"
 #include "game/persistence/QuorvinSaveManager.h"
@@ -58,6 +59,7 @@ bool Board::CreateBoard(const std::string& board, bool screenshot) {
 
 void Board::StartBoard(bool screenshot) {
   if (model.BoardList.empty()) return;
+  ++DealCount;
   bool first = true;
   for (int32_t index : model.BoardList) {
     const Tile* t = TileOf(index);
@@ -73,7 +75,7 @@ void Board::StartBoard(bool screenshot) {
     const float y1 = std::max(BoardSize.y + BoardSize.h, p.y);
     BoardSize = {x0, y0, x1 - x0, y1 - y0};
   }
-  const engine::Vec2 view = App::Current()->gameCamera().ViewSize();
+  const engine::Vec2 view = AppOf(*this).gameCamera().ViewSize();
   const float cap = Globals::Get().Is4x ? 1.6f : 1.2f;
   const float sx = std::min(view.x / (BoardSize.w + 2 * TheTileset.TileWidth) - 0.02f, cap);
   const float sy = std::min(view.y / (BoardSize.h + 2 * TheTileset.TileHeight) - 0.02f, cap);
@@ -142,7 +144,7 @@ void Board::RestartBoard() {
 }
 
 void Board::UpdatePlaying(float dt) {
-  if (StartedTime && !IsShowingRightPanel()) {
+  if (StartedTime && !clockPaused_ && !IsShowingRightPanel()) {
     BoardTime += dt;
     const auto whole = static_cast<int32_t>(BoardTime);
     if (whole != LastSetTime) {
@@ -215,6 +217,10 @@ void Board::AutoSaveBoard() {
 void Board::Show() {
   node().SetActive(true);
   if (TransformUndoList) TransformUndoList->SetActive(true);
+  ShowButtons();
+}
+
+void Board::ShowButtons() {
   Host().ShowMenuButton(true);
   Host().ShowPuzzleMenuButton(BoardState == BOARD_STATE::PLAYING);
 }
@@ -228,7 +234,7 @@ void Board::Hide() {
 }
 
 void Board::RegisterCommands() {
-  ButtonCommands& commands = App::Current()->commands();
+  ButtonCommands& commands = AppOf(*this).commands();
   commands.Register(this, "Board", "Hint", [this] {
     if (BoardState == BOARD_STATE::PLAYING) Hint();
   });

@@ -67,13 +67,13 @@ void Board::SetMatchesLeftText() {
   Host().SetMatchesLeftText(std::to_string(model.NumMatches));
 }
 
-void Board::Hint() {
+rules::Hint Board::Hint() {
   if (model.NumMatches <= 0) {
     Host().ShowPanelNoMoreMatches();
-    return;
+    return {};
   }
   const rules::Hint hint = rules::FindHint(model);
-  if (!hint.found) return;
+  if (!hint.found) return hint;
   for (int32_t index : {hint.pair.first, hint.pair.second}) {
     if (Tile* t = TileOf(index)) {
       t->node().color = Tile::ColorHint;
@@ -83,6 +83,7 @@ void Board::Hint() {
   HasUsedHint = true;
   NumHintsUsed += 1;
   Host().PlaySoundClip("SoundHint");
+  return hint;
 }
 
 void Board::ResetTileStates(TILE_STATE theState) {

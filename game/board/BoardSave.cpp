@@ -6,6 +6,7 @@
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/BoardSaveFormat.h"
+#include "game/board/rules/MatchedPairs.h"
 #include "game/persistence/QuorvinSave.h"
 
 namespace game {
@@ -49,11 +50,11 @@ void Board::Save() {
   }
   QuorvinSave::SetString("s.s.tiles", boardsave::FormatTiles(saved));
   std::vector<boardsave::SavedUndo> undos;
-  undos.reserve(UndoList.size());
-  for (const auto& record : UndoList) {
-    if (!record || !record->TileA || !record->TileB) continue;
-    const rules::TileData& a = record->TileA->data();
-    const rules::TileData& b = record->TileB->data();
+  undos.reserve(model.MatchedPairs.size());
+  for (const rules::MatchedPair& pair : model.MatchedPairs) {
+    if (!TileOf(pair.first) || !TileOf(pair.second)) continue;
+    const rules::TileData& a = model.tile(pair.first);
+    const rules::TileData& b = model.tile(pair.second);
     undos.push_back({{a.OriginalLayer, a.OriginalRow, a.OriginalColumn},
                      {b.OriginalLayer, b.OriginalRow, b.OriginalColumn}});
   }
@@ -130,7 +131,7 @@ void Board::Load(QuorvinSave::SaveType saveType) {
     record->TimeMatched = -1;
     record->TileA->UndoMatch = record->TileB->UndoMatch = record.get();
     UndoList.push_back(std::move(record));
-    model.NumTilesLeft -= 2;
+    rules::MatchPair(model, static_cast<int32_t>(a), static_cast<int32_t>(b));
     // Landed in the strip's top slot, as a finished flight leaves a pair; the strip's own
     // layout places it from there.
     for (size_t k : {a, b}) {
@@ -148,6 +149,9 @@ void Board::Load(QuorvinSave::SaveType saveType) {
 
 void Board::ShowLoadedBoard() {
   StartBoard(false);
+  // A new deal shows the buttons as it cleans the table; a restored board has to as well, or
+  // the player is left on it with no way to a menu.
+  if (!Host().IsShowingMainPanel()) ShowButtons();
   OriginalBoardScale = QuorvinSave::GetFloat("s.s.boardscale", OriginalBoardScale, SaveType::Local,
                                              OverwriteWith::CurrentSavetype);
   OriginalBackgroundScale = QuorvinSave::GetFloat("s.s.backgroundscale", OriginalBackgroundScale,

@@ -1,10 +1,7 @@
-// The board's script commands on the whole headless game: the scenario scripts
-// tests/scripts/board_*.txt run here through the runner's own commands and the board's, and
-// the deal of a seeded run is compared with the command line's deal of that seed.
+// The board's script commands on the whole headless game: the deal of a seeded run is compared
+// with the command line's deal of that seed. (The scenario scripts run as tests of their own.)
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/json/Json.h"
@@ -72,23 +69,6 @@ const engine::Json& Member(const engine::Json& json, const char* key) {
   static const engine::Json null;
   const engine::Json* member = json.Find(key);
   return member ? *member : null;
-}
-
-TEST(BoardScripts, ScenarioScriptsPass) {
-  const std::filesystem::path dir = std::filesystem::path(TESS_SOURCE_DIR) / "tests" / "scripts";
-  int found = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("board_", 0) != 0 || entry.path().extension() != ".txt") continue;
-    SCOPED_TRACE(name);
-    ++found;
-    std::ifstream file(entry.path());
-    std::stringstream text;
-    text << file.rdbuf();
-    const ScriptRun run = RunText(text.str());
-    EXPECT_EQ(run.code, 0) << run.err;
-  }
-  EXPECT_GE(found, 3);
 }
 
 TEST(BoardScripts, ASeededRunDealsWhatTheCommandLineDealsForThatSeed) {

@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
 #include "game/board/BoardArt.h"
 #include "game/board/rules/PlayFormulas.h"
@@ -38,7 +39,7 @@ bool Board::QuickMatch() const {
 }
 
 void Board::RegisterPoolTemplates() {
-  engine::ObjectPool& pool = App::Current()->pool();
+  engine::ObjectPool& pool = AppOf(*this).pool();
   if (!pool.Has(TileTemplate)) {
     pool.Register(
         TileTemplate,
@@ -166,7 +167,7 @@ bool Board::LoadBoard(const std::string& fileName, rules::Layout& layout) {
 }
 
 Tile* Board::SpawnTile(int32_t index) {
-  engine::Node* n = App::Current()->pool().Spawn(TileTemplate, TransformTiles);
+  engine::Node* n = AppOf(*this).pool().Spawn(TileTemplate, TransformTiles);
   if (!n) return nullptr;
   Tile* t = n->GetComponent<Tile>();
   t->board = this;
@@ -222,13 +223,14 @@ void Board::ClearBoard() {
     if (record->TileB) record->TileB->UndoMatch = nullptr;
   }
   UndoList.clear();
+  model.MatchedPairs.clear();
   SelectedTile = nullptr;
   model.NumTilesLeft = 0;
   model.NumMatches = 0;
 }
 
 void Board::ClearSpawnedItems() {
-  engine::ObjectPool& pool = App::Current()->pool();
+  engine::ObjectPool& pool = AppOf(*this).pool();
   for (Tile* t : SpawnedList) {
     if (!pool.IsSpawned(&t->node())) continue;
     services().tweens->StopAll(&t->node());

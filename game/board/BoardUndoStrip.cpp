@@ -12,6 +12,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
 
 namespace game {
@@ -95,7 +96,7 @@ void Board::PlaceUndoList() {
   if (const std::optional<engine::Vec2> given = Host().UndoListRestPosition()) {
     rest = *given;
   } else {
-    const engine::Vec2 view = App::Current()->gameCamera().ViewSize();
+    const engine::Vec2 view = AppOf(*this).gameCamera().ViewSize();
     rest = {-view.x / 2 + kRestFromCorner.x, -view.y / 2 + kRestFromCorner.y};
   }
   CleanSpringUndoList();

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
 
 namespace game {
@@ -29,14 +30,13 @@ float PinchFactor() {
   return Globals::IsPcBuild() ? kPinchFactorDesktop : kPinchFactorTouch;
 }
 
-// World units per screen pixel of the game camera.
-float UnitsPerPixel() {
+}  // namespace
+
+float Board::UnitsPerPixel() {
   const engine::GameCamera& camera = App::Current()->gameCamera();
   const int pixels = camera.PixelHeight();
   return pixels > 0 ? camera.ViewSize().y / static_cast<float>(pixels) : 1.0f;
 }
-
-}  // namespace
 
 void Board::ListenForGestures() {
   gestureListener_ =
@@ -72,7 +72,7 @@ void Board::Tap(engine::Vec2 pos) {
 }
 
 engine::Node* Board::CheckDragHitColliders(engine::Vec2 position) {
-  const engine::Vec2 world = App::Current()->gameCamera().ScreenToWorld(position).xy();
+  const engine::Vec2 world = AppOf(*this).gameCamera().ScreenToWorld(position).xy();
   const auto hits = scene().HitTest(world, node().layer);
   return hits.empty() ? nullptr : hits.front().node;
 }
@@ -108,7 +108,7 @@ void Board::OnDrag(const engine::Gesture& gesture) {
 
 void Board::ClampBoardPosition(engine::Vec3 newPos) {
   const float k = std::max(0.0f, node().localScale.x - MaxZoomOut);
-  const engine::Vec2 view = App::Current()->gameCamera().ViewSize();
+  const engine::Vec2 view = AppOf(*this).gameCamera().ViewSize();
   engine::Vec2 background{OriginalBackgroundScale, OriginalBackgroundScale};
   if (TransformBackground) {
     background = {TransformBackground->localScale.x, TransformBackground->localScale.y};

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/online/PlainText.h"
 
 namespace game {
 namespace {
@@ -35,11 +36,6 @@ engine::ImageResult ReadAndDecode(const std::string& path) {
 }
 
 }  // namespace
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::shared_ptr<AssetBundleRequest> LoadAssetBundle::GetWww(const std::string& url) {
   request_ = std::make_shared<AssetBundleRequest>();

@@ -70,6 +70,4 @@ class AssetBundleManager {
   engine::Scene& scene_;
 };
 
-std::string LowerAscii(std::string s);
-
 }  // namespace game

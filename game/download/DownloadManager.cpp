@@ -8,15 +8,10 @@
 #include "engine/runtime/Services.h"
 #include "engine/store/AtomicFile.h"
 #include "game/app/Globals.h"
+#include "game/online/PlainText.h"
 
 namespace game {
 namespace {
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 // The address without the content server's base, or nothing when it does not start with it.
 std::optional<std::string> StripBase(const std::string& url, const std::string& base) {

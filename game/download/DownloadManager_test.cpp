@@ -9,9 +9,9 @@
 
 #include "engine/device/Device.h"
 #include "engine/net/FakeHttp.h"
-#include "game/download/ItemDownloadManager.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/download/ItemDownloadManager.h"
 #include "game/scene/SharedObjects.h"
 #include "game/settings/OnlineOptions.h"
 

@@ -4,7 +4,9 @@
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/online/PlainText.h"
 #include "game/settings/TextManager.h"
+#include "protocol/Paths.h"
 
 namespace game {
 namespace {
@@ -25,9 +27,10 @@ std::string ContentFilePath(const ContentEntry& entry, bool is4x) {
   const std::string name = LowerAscii(entry.name);
   const char* resolution = is4x ? "-4x" : "-2x";
   if (entry.kind == ContentEntry::Kind::Background) {
-    return "backgrounds/" + name + resolution + ".jpg";
+    return std::string(protocol::content::kBackgroundsFolder) + name + resolution + ".jpg";
   }
-  return "tilesets/sctileset-" + name + resolution + ".png";
+  return std::string(protocol::content::kTilesetsFolder) +
+         std::string(protocol::content::kTilesetPrefix) + name + resolution + ".png";
 }
 
 ItemDownloadManager* ItemDownloadManager::Instance() {

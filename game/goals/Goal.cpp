@@ -88,7 +88,9 @@ void Goal::ObtainedGoal() {
   if (!host || !host->IsMainSceneReady()) return;
   const std::string text = goals::Text("goal completed") + " " + GetDescription();
   const int32_t reward = StarReward;
-  host->QueueGoalPopup(text, "star-list-on", *this, [host, reward] { host->AddStars(reward); });
+  // Paid now: a quit before the popup shows must not lose them.
+  host->PayStars(reward);
+  host->QueueGoalPopup(text, "star-list-on", *this, [host, reward] { host->CountStars(reward); });
   host->ReportGoal(*this, true);
   Obtained = true;
 }

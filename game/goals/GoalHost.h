@@ -33,11 +33,16 @@ class GoalHost {
   // default asks the current App.
   virtual bool IsMainSceneReady() const;
   // Queues a popup message with `text` and `icon` for `goal`; `onShow` runs when it starts to
-  // show (it pays the goal's stars).
+  // show (it counts the goal's stars in on the star display).
   virtual void QueueGoalPopup(const std::string& /*text*/, const std::string& /*icon*/,
                               const Goal& /*goal*/, std::function<void()> /*onShow*/) {}
   // Adds stars to the player's total through the star display.
   virtual void AddStars(int32_t /*stars*/) {}
+  // A goal's reward: `PayStars` adds it to the stored total at once, so the save that marks
+  // the goal obtained holds its stars too; `CountStars`, when its popup shows, only counts
+  // them in on the star display.
+  virtual void PayStars(int32_t stars) { AddStars(stars); }
+  virtual void CountStars(int32_t /*stars*/) {}
   // Reports the goal to the game service as 100 % complete; `firstTime` also records the
   // analytics event "Got Achievement" with the goal's ID.
   virtual void ReportGoal(const Goal& /*goal*/, bool /*firstTime*/) {}

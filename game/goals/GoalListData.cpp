@@ -9,12 +9,13 @@
 namespace game::goals {
 namespace {
 
-// The text of `id`, or " " when the current texts lack it.
+// The text of `id` ending in a blank (the number follows it), or " " when the current texts
+// lack it.
 std::string TextOrBlank(const char* id) {
   if (!App::Current() || !Globals::Get().textManager) return " ";
   const TextManager& texts = *Globals::Get().textManager;
   if (!texts.Find(id)) return " ";
-  return texts.GetText(id);
+  return texts.GetText(id, " ");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct FakeHost : GoalHost {
     pending.push_back(std::move(onShow));
   }
   void AddStars(int32_t n) override { stars += n; }
+  void CountStars(int32_t n) override { counted += n; }
   void ReportGoal(const Goal& goal, bool firstTime) override {
     reports.push_back(goal.ID + (firstTime ? "" : " again"));
   }
@@ -47,7 +48,7 @@ struct FakeHost : GoalHost {
   std::vector<std::string> popups, reports;
   std::string lastText, lastIcon;
   std::vector<std::function<void()>> pending;
-  int32_t stars = 0;
+  int32_t stars = 0, counted = 0;
   std::vector<int32_t> cancelled;
   std::vector<LocalNotification> scheduled;
 };
@@ -97,9 +98,12 @@ TEST_F(GoalManagerTest, BoardCountsReachGoalsOnceWithTheirStars) {
   EXPECT_EQ(goals.NumCompletedBoards, 3);
   EXPECT_EQ(host.popups, std::vector<std::string>{"completeboards1"});
   EXPECT_EQ(host.lastIcon, "star-list-on");
-  EXPECT_EQ(host.stars, 0);  // paid when the popup shows
+  // Paid when reached, with the goal marked obtained; the popup only counts them in.
+  EXPECT_EQ(host.stars, 1);
+  EXPECT_EQ(host.counted, 0);
   host.ShowPopups();
   EXPECT_EQ(host.stars, 1);
+  EXPECT_EQ(host.counted, 1);
 
   // Checked again: re-reported once per run, no second popup, no more stars.
   EXPECT_FALSE(goals.CheckGoals());

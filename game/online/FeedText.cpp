@@ -1,36 +1,15 @@
 #include "game/online/FeedText.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "game/persistence/Utf16.h"
 #include "game/app/Globals.h"
+#include "game/online/PlainText.h"
+#include "game/persistence/Utf16.h"
 
 namespace game {
-namespace {
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  size_t at = 0;
-  for (size_t hit; (hit = text.find(from, at)) != std::string::npos; at = hit + from.size()) {
-    out.append(text, at, hit - at);
-    out.append(to);
-  }
-  out.append(text, at, std::string::npos);
-  return out;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
 
 std::vector<std::string> SplitRemoteLines(std::string_view body) {
-  std::string text = ReplaceAll(std::string(body), "\n\n", "\n");
+  std::string text = ReplaceAll(body, "\n\n", "\n");
   text = ReplaceAll(std::move(text), "\r\n", "\n");
   std::replace(text.begin(), text.end(), '\r', '\n');
   std::vector<std::string> lines;
@@ -59,7 +38,7 @@ FeedSections ParseFeedSections(std::string_view body) {
     while (!content.empty() && (content.back() == '\n' || content.back() == '\r')) {
       content.pop_back();
     }
-    const std::string name = Lower(lines[i]);
+    const std::string name = LowerAscii(lines[i]);
     if (name.find("options") != std::string::npos) out.optionsText = content;
     if (name.find("interstitial") != std::string::npos) out.interstitialText = content;
     if (name.find("banner") != std::string::npos) out.bannerText = content;
@@ -73,7 +52,7 @@ CodeFileValues ParseCodeFile(std::string_view body) {
   for (const std::string& line : SplitRemoteLines(body)) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    const std::string key = Lower(std::string_view(line).substr(0, eq));
+    const std::string key = LowerAscii(std::string_view(line).substr(0, eq));
     std::string_view value = std::string_view(line).substr(eq + 1);
     value = value.substr(0, value.find('='));  // further parts are ignored
     constexpr int32_t kBad = -1;
@@ -86,7 +65,7 @@ CodeFileValues ParseCodeFile(std::string_view body) {
 }
 
 bool IsUsableRemoteText(std::string_view body) {
-  return !body.empty() && Lower(body).find("internal server error") == std::string::npos;
+  return !body.empty() && LowerAscii(body).find("internal server error") == std::string::npos;
 }
 
 }  // namespace game

@@ -5,15 +5,13 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "game/app/PlatformType.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/PlatformType.h"
+#include "game/online/PlainText.h"
 #include "game/settings/OnlineOptions.h"
-
-// The endpoint's access key: a setting of the build, public by nature (every client has it).
-#ifndef TESS_ERROR_LOG_KEY
-#define TESS_ERROR_LOG_KEY "tsrnerrlog"
-#endif
+#include "protocol/Paths.h"
+#include "protocol/Shared.h"
 
 namespace game {
 namespace {
@@ -31,13 +29,6 @@ const char* KindName(engine::LogLevel kind) {
     default:
       return "Log";
   }
-}
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  if (from.empty()) return text;
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
 }
 
 // Cuts at most `max` bytes without splitting a UTF-8 sequence.
@@ -118,7 +109,7 @@ std::string QuorvinExceptionHandler::Scrub(std::string text,
   for (const std::string& f : folders) {
     // Longer folders first would matter only when one holds the other; the data folder is
     // replaced before the home folder by the caller's order.
-    if (f.size() > 1) text = ReplaceAll(std::move(text), f, "~");
+    if (f.size() > 1) text = ReplaceAll(text, f, "~");
   }
   return CutUtf8(std::move(text), MAX_FIELD_CHARS);
 }
@@ -134,24 +125,27 @@ QuorvinExceptionHandler::Fields QuorvinExceptionHandler::ReportFields(const std:
   const bool desktop = Globals::IsPcBuild(g.platformType);
   App* app = App::Current();
   const int maxTexture = s.renderer ? s.renderer->MaxTextureSize() : 0;
+  namespace R = protocol::report;
   return {
-      {"Error", Scrub((first ? "First -> " : "") + message, folders)},
-      {"StackTrace", Scrub(stackTrace, folders)},
-      {"Key", TESS_ERROR_LOG_KEY},
-      {"Data", Scrub(data, folders)},
-      {"Product",
+      {std::string(R::kError), Scrub((first ? "First -> " : "") + message, folders)},
+      {std::string(R::kStackTrace), Scrub(stackTrace, folders)},
+      {std::string(R::kKey), std::string(protocol::shared::kErrorLogKey)},
+      {std::string(R::kData), Scrub(data, folders)},
+      {std::string(R::kProduct),
        std::string(Globals::GAMENAME) + " - " + std::string(PlatformTypeName(g.platformType))},
-      {"Version", std::string(Globals::VERSION) + " - " + std::to_string(Globals::VERSIONCODE)},
-      {"DeviceModel", s.device ? s.device->Model() : ""},
-      {"DeviceType", desktop ? "Desktop" : "Handheld"},
-      {"LoadedLevelName", app ? app->activeScene() : ""},
-      {"MaxTextureSize", std::to_string(maxTexture)},
-      {"OperatingSystem", s.device ? s.device->OperatingSystem() : ""},
-      {"Platform", desktop ? "LinuxPlayer" : "Android"},
-      {"SystemMemorySize", std::to_string(s.device ? s.device->SystemMemoryMB() : 0)},
-      {"EngineVersion",
+      {std::string(R::kVersion),
+       std::string(Globals::VERSION) + " - " + std::to_string(Globals::VERSIONCODE)},
+      {std::string(R::kDeviceModel), s.device ? s.device->Model() : ""},
+      {std::string(R::kDeviceType), desktop ? "Desktop" : "Handheld"},
+      {std::string(R::kLoadedLevelName), app ? app->activeScene() : ""},
+      {std::string(R::kMaxTextureSize), std::to_string(maxTexture)},
+      {std::string(R::kOperatingSystem), s.device ? s.device->OperatingSystem() : ""},
+      {std::string(R::kPlatform), desktop ? "LinuxPlayer" : "Android"},
+      {std::string(R::kSystemMemorySize),
+       std::to_string(s.device ? s.device->SystemMemoryMB() : 0)},
+      {std::string(R::kRuntimeVersion),
        std::string(Globals::GAMENAME) + " engine " + std::string(Globals::VERSION)},
-      {"SystemLanguage", s.device ? s.device->Language() : ""},
+      {std::string(R::kSystemLanguage), s.device ? s.device->Language() : ""},
   };
 }
 
@@ -159,11 +153,8 @@ std::string QuorvinExceptionHandler::EndpointUrl() const {
   // The maker's site is the content server's host.
   const auto& online = Globals::Get().onlineOptions;
   if (!online) return {};
-  const std::string feed = Globals::GetHttpsUrl(online->feedurl);
-  const size_t scheme = feed.find("://");
-  if (scheme == std::string::npos) return {};
-  const size_t path = feed.find_first_of("/?#", scheme + 3);
-  return feed.substr(0, path) + std::string(ENDPOINT_PATH);
+  const std::string origin = UrlOrigin(Globals::GetHttpsUrl(online->feedurl));
+  return origin.empty() ? std::string() : origin + std::string(protocol::web::kLogError);
 }
 
 void QuorvinExceptionHandler::Post(Fields fields) {

@@ -28,7 +28,6 @@ class QuorvinExceptionHandler : public engine::Component {
   static constexpr int32_t LIMIT_CRASHES = 5;
   static constexpr size_t MAX_FIELD_CHARS = 2000;
   static constexpr std::string_view IGNORED_MESSAGE = "Call connect() and wait for onConnected()";
-  static constexpr std::string_view ENDPOINT_PATH = "/logerror.php";
   using Fields = std::vector<std::pair<std::string, std::string>>;
 
   static QuorvinExceptionHandler* Instance();

@@ -11,6 +11,7 @@
 #include "game/app/Globals.h"
 #include "game/scene/SharedObjects.h"
 #include "game/settings/OnlineOptions.h"
+#include "protocol/Shared.h"
 
 namespace game {
 namespace {
@@ -70,10 +71,10 @@ TEST_F(ReportTest, FirstDistinctErrorsArePostedWithTheirFieldsInOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{
                        "Error", "StackTrace", "Key", "Data", "Product", "Version", "DeviceModel",
                        "DeviceType", "LoadedLevelName", "MaxTextureSize", "OperatingSystem",
-                       "Platform", "SystemMemorySize", "EngineVersion", "SystemLanguage"}));
+                       "Platform", "SystemMemorySize", "RuntimeVersion", "SystemLanguage"}));
   EXPECT_EQ(Field(0, "Error"), "First -> boom");
   EXPECT_EQ(Field(0, "StackTrace"), "at a\nat b");
-  EXPECT_EQ(Field(0, "Key").size(), 10u);
+  EXPECT_EQ(Field(0, "Key"), protocol::shared::kErrorLogKey);
   EXPECT_EQ(Field(0, "Version"), "2.4.8 - 57");
   EXPECT_EQ(Field(0, "SystemMemorySize"), "4096");
   EXPECT_EQ(handler->result, "Logged! ok");

@@ -7,13 +7,15 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "game/goals/GoalManager.h"
-#include "game/online/SaturatingAdd.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/goals/GoalManager.h"
+#include "game/online/PlainText.h"
+#include "game/online/SaturatingAdd.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
+#include "protocol/Paths.h"
 
 // The game's pages on the stores; settings of the build.
 #ifndef TESS_STORE_APP_ID
@@ -29,14 +31,6 @@ namespace {
 std::string Text(std::string_view id) {
   const auto& texts = Globals::Get().textManager;
   return texts ? texts->GetText(id) : std::string();
-}
-
-// "https://host[:port]" of an address, or empty.
-std::string Origin(std::string_view url) {
-  const size_t scheme = url.find("://");
-  if (scheme == std::string_view::npos) return {};
-  const size_t end = url.find_first_of("/?#", scheme + 3);
-  return std::string(url.substr(0, end));
 }
 
 }  // namespace
@@ -63,20 +57,7 @@ void QuorvinNetwork::OnDestroy() {
 }
 
 std::string_view QuorvinNetwork::PlatformPart(PlatformType type) {
-  switch (type) {
-    case PlatformType::iOS:
-      return "ios_";
-    case PlatformType::GooglePlay:
-      return "android_";
-    case PlatformType::Amazon:
-      return "amazon_";
-    case PlatformType::MacAppStore:
-      return "macappstore_";
-    case PlatformType::WindowsUniversal:
-      return "windowsuniversal_";
-    default:
-      return "";
-  }
+  return protocol::content::PlatformPart(PlatformTypeName(type));
 }
 
 std::string QuorvinNetwork::GetFeedUrlPrefix() const {
@@ -89,14 +70,14 @@ std::string QuorvinNetwork::GetFeedUrl() const {
   const std::string prefix = GetFeedUrlPrefix();
   if (prefix.empty()) return {};
   return Globals::GetHttpsUrl(prefix + std::string(PlatformPart(Globals::Get().platformType)) +
-                              "feed.txt");
+                              std::string(protocol::content::kFeedFile));
 }
 
 std::string QuorvinNetwork::GetCodeUrl() const {
   const std::string prefix = GetFeedUrlPrefix();
   if (prefix.empty()) return {};
   return Globals::GetHttpsUrl(prefix + std::string(PlatformPart(Globals::Get().platformType)) +
-                              "code.txt");
+                              std::string(protocol::content::kCodeFile));
 }
 
 std::string QuorvinNetwork::GetUrlRateReview(PlatformType type) {
@@ -118,8 +99,8 @@ std::string QuorvinNetwork::GetUrlRateReview() const {
   // The desktop and Windows Universal rate on the game's page of the maker's own site.
   if (type == PlatformType::PC || type == PlatformType::WindowsUniversal) {
     const auto& online = Globals::Get().onlineOptions;
-    const std::string origin = online ? Origin(Globals::GetHttpsUrl(online->feedurl)) : "";
-    return origin.empty() ? std::string() : origin + "/" + FEED_URL_SUFFIX + "/";
+    const std::string origin = online ? UrlOrigin(Globals::GetHttpsUrl(online->feedurl)) : "";
+    return origin.empty() ? std::string() : origin + std::string(protocol::web::kGamePage);
   }
   return GetUrlRateReview(type);
 }

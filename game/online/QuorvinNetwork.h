@@ -20,8 +20,8 @@
 #include "engine/net/Http.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
-#include "game/online/FeedText.h"
 #include "game/app/PlatformType.h"
+#include "game/online/FeedText.h"
 
 namespace game {
 

@@ -4,10 +4,10 @@
 
 #include "engine/device/Device.h"
 #include "engine/net/FakeHttp.h"
-#include "game/goals/GoalManager.h"
-#include "game/persistence/SaveTestSupport.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/goals/GoalManager.h"
+#include "game/persistence/SaveTestSupport.h"
 #include "game/scene/SharedObjects.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
@@ -73,7 +73,7 @@ class NetworkTest : public ::testing::Test {
 TEST_F(NetworkTest, AddressesPerPlatform) {
   EXPECT_EQ(net->GetFeedUrl(), kFeed);  // the desktop: no platform part, https
   EXPECT_EQ(net->GetCodeUrl(), kCode);
-  EXPECT_EQ(net->GetUrlRateReview(), "https://content.test/tessaroon/");
+  EXPECT_EQ(net->GetUrlRateReview(), "https://content.test/tessaroon.html");
   app.globals().platformType = PlatformType::GooglePlay;
   EXPECT_EQ(net->GetFeedUrl(), "https://content.test/app/feed/tessaroon/android_feed.txt");
   EXPECT_NE(net->GetUrlRateReview().find("play.google.com"), std::string::npos);

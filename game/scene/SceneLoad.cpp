@@ -1,6 +1,7 @@
 #include "game/scene/SceneLoad.h"
 
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/TextLabel.h"
@@ -8,7 +9,13 @@
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
+#include "game/download/ItemDownloadManager.h"
+#include "game/online/QuorvinExceptionHandler.h"
+#include "game/online/QuorvinNetwork.h"
+#include "game/scene/SceneMain.h"
 #include "game/scene/SharedObjects.h"
+#include "game/settings/OnlineOptions.h"
 
 namespace game {
 
@@ -17,7 +24,7 @@ const char* SceneLoad::ChooseArtResolution(int viewWidthPixels, int maxTextureSi
 }
 
 void SceneLoad::Awake() {
-  App& app = *App::Current();
+  App& app = AppOf(*this);
   Globals& g = app.globals();
   if (g.HasRunInit || app.activeScene() == Globals::SCENE_MAIN) {
     dontStart = true;
@@ -35,12 +42,12 @@ void SceneLoad::Awake() {
 
   Globals::SetGameResolutionScale(&app.gameCamera(), &app.interfaceCamera());
   CreateLoadingPicture();
-  Init();
+  Init(app);
 }
 
 void SceneLoad::Start() {
   if (dontStart) return;
-  App::Current()->LoadScene(std::string(Globals::SCENE_MAIN));
+  AppOf(*this).LoadScene(std::string(Globals::SCENE_MAIN));
 }
 
 void SceneLoad::CreateLoadingPicture() {
@@ -53,11 +60,19 @@ void SceneLoad::CreateLoadingPicture() {
   picture->color = {1, 1, 1, 0.85f};
 }
 
-void SceneLoad::Init() {
+void SceneLoad::Init(App& app) {
   Globals& g = Globals::Get();
   if (g.HasRunInit) return;
   g.HasRunInit = true;
   CreateSharedObjects(g);
+  // The online parts live for the whole run, like the shared objects.
+  if (!QuorvinExceptionHandler::Instance()) QuorvinExceptionHandler::Create(app);
+  if (!QuorvinNetwork::Instance()) QuorvinNetwork::Create(app);
+  if (!ItemDownloadManager::Instance()) ItemDownloadManager::Create(app);
+  // Whether the server answers is known by the time the main scene asks for the feed.
+  if (g.onlineOptions) {
+    app.services().device->WatchServer(Globals::GetHttpsUrl(g.onlineOptions->feedurl));
+  }
 }
 
 void BuildSceneLoad(App& app) {
@@ -65,6 +80,12 @@ void BuildSceneLoad(App& app) {
   engine::Node* anchor = root->CreateChild("TransformAnchor");
   anchor->layer = engine::kLayerInterface;
   root->AddComponent<SceneLoad>(anchor);
+}
+
+void BootGame(App& app) {
+  app.RegisterScene(std::string(Globals::SCENE_LOAD), BuildSceneLoad);
+  app.RegisterScene(std::string(Globals::SCENE_MAIN), BuildSceneMain);
+  app.Boot();
 }
 
 }  // namespace game

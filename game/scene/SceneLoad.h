@@ -23,7 +23,7 @@ class SceneLoad : public engine::Component {
   void Start() override;
 
   // Creates the shared objects once per run.
-  static void Init();
+  static void Init(App& app);
   // The art resolution for a camera view `viewWidthPixels` wide on a device whose textures
   // may be `maxTextureSize` pixels wide: "4x" from 1080 and 4096, else "2x".
   static const char* ChooseArtResolution(int viewWidthPixels, int maxTextureSize);
@@ -34,5 +34,9 @@ class SceneLoad : public engine::Component {
 
 // Builds the loading scene's nodes.
 void BuildSceneLoad(App& app);
+
+// Registers the game's two scenes with the App and boots it: the loading scene first, which
+// brings up the main scene.
+void BootGame(App& app);
 
 }  // namespace game

@@ -25,6 +25,7 @@
 #include "game/board/BoardArt.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/goals/GoalManager.h"
+#include "game/online/QuorvinNetwork.h"
 #include "game/persistence/QuorvinSaveManager.h"
 #include "game/persistence/SaveStartup.h"
 #include "game/platform/QvGameSocial.h"
@@ -119,7 +120,7 @@ void SceneMain::Start() {
   Globals::SetGameResolutionScale(CameraGame, CameraToolkit);
   SetupPositions();
   SetupOptions();
-  // The online feed is checked here once it exists.
+  if (QuorvinNetwork* network = QuorvinNetwork::Instance()) network->CheckFeed();
   const std::shared_ptr<Options> options = g.options;
   if (options && options->FirstLaunch) {
     wasFirstLaunch = true;
@@ -252,6 +253,7 @@ void SceneMain::Update(float) {
     RequestFrame();
   }
   UpdateKeys();
+  UpdateBoardKeys();
 }
 
 void SceneMain::OnPause() {
@@ -260,7 +262,9 @@ void SceneMain::OnPause() {
 }
 
 void SceneMain::OnResume() {
-  // The accounts client and the feed are asked here once they exist.
+  // The return to the foreground: the feed (hourly at most); the accounts client is asked
+  // here once it exists.
+  if (QuorvinNetwork* network = QuorvinNetwork::Instance()) network->CheckFeed();
   if (SpriteOverlayBlackBackground) {
     if (TweenFadeoutBlack) services().tweens->Stop(TweenFadeoutBlack);
     TweenFadeoutBlack = {};
@@ -276,6 +280,7 @@ void SceneMain::OnDestroy() {
   App* app = App::Current();
   if (!app) return;
   app->commands().RemoveAll(this);
+  DisconnectOnline();
   if (tapListener_) services().input->gestures().RemoveListener(tapListener_);
   Globals& g = Globals::Get();
   if (g.options) {

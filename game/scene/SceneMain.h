@@ -53,6 +53,7 @@ namespace game {
 
 class App;
 class Board;
+class BoardKeyboard;
 class BoardData;
 class BoardGroupList;
 class CatalogueScreens;
@@ -88,6 +89,8 @@ class SceneMain : public engine::Component,
   engine::Node* GoBackground = nullptr;
   engine::Sprite* SpriteBackground = nullptr;
   Board* TheBoard = nullptr;
+  // Keyboard play and spoken feedback on the board (beside TheBoard on its node).
+  BoardKeyboard* TheBoardKeyboard = nullptr;
   Tileset TheTileset;
   SoundCore* TheSoundCore = nullptr;
   MusicPlayer* TheMusicPlayer = nullptr;
@@ -207,6 +210,9 @@ class SceneMain : public engine::Component,
 
   // Keys and taps (SceneMainCommands.cpp) ----------------------------------------------------
   void UpdateKeys();
+  // The board's keys (SceneMainKeyboard.cpp): to the board's keyboard component while the
+  // player is looking at the board in play.
+  void UpdateBoardKeys();
   void OnTap(const engine::Gesture& gesture);
 
   // Button commands (SceneMainCommands.cpp) --------------------------------------------------
@@ -260,6 +266,8 @@ class SceneMain : public engine::Component,
   void LayoutInterface();
   // The clock and matches counters step aside while a bar covers the top edge.
   void SetCountersVisible(bool visible);
+  // The tutorial's match phase keeps both menu buttons hidden.
+  bool MenuButtonsHeldBack() const;
 
   // PanelHost (SceneMainPanels.cpp) ------------------------------------------------------------
   QuorvinPanel** CurrentPanelSlot(int32_t panelType) override;
@@ -285,6 +293,7 @@ class SceneMain : public engine::Component,
   void ShowPuzzleMenuButton(bool show) override;
   bool IsMenuButton(const engine::Node& node) const override;
   void OpenOptionsScreen() override;
+  bool AskRestartBoard() override;
   bool HasRunLateStartStartup() const override { return hasRunLateStartStartup; }
   void ShowPopupMessage(const std::string& textId, const std::string& icon) override;
   void ShowMessageBoxYesNo(const std::string& textId, const std::string& yesId,
@@ -303,6 +312,8 @@ class SceneMain : public engine::Component,
   int32_t NumCompletedBoards() const override;
 
   // TutorialHost (SceneMainBoardHost.cpp) -----------------------------------------------------
+  // Hiding hides both; showing shows what the board in view offers (nothing under a full
+  // screen).
   void ShowMenuButtons(bool show) override;
   size_t UndoListCount() const override;
   void ShowCredits() override;
@@ -311,6 +322,8 @@ class SceneMain : public engine::Component,
   void QueueGoalPopup(const std::string& text, const std::string& icon, const Goal& goal,
                       std::function<void()> onShow) override;
   void ReportGoal(const Goal& goal, bool firstTime) override;
+  void PayStars(int32_t stars) override;
+  void CountStars(int32_t stars) override;
   int32_t CountNumAllStarsCompletedBoards() const override;
   void CancelLocalNotification(int32_t id) override;
   int32_t ScheduleLocalNotification(const LocalNotification& n) override;
@@ -318,6 +331,8 @@ class SceneMain : public engine::Component,
   void AnalyticsEvent(const std::string& name,
                       const std::map<std::string, int32_t>& params) override;
   void CrashLog(const std::string& text) override;
+  void ReportScore() override;
+  void AskRate() override;
 
  private:
   // Scene building (SceneMainBuild.cpp).
@@ -326,6 +341,10 @@ class SceneMain : public engine::Component,
   void BuildPanels(engine::Node* ui);
   void BuildPlayPanels(engine::Node* ui);
   void BuildMessages(engine::Node* ui);
+  // Connects the feed, the downloads and the error reports to this scene's message box and
+  // popup (SceneMainOnline.cpp); their components outlive the scene, the hooks do not.
+  void ConnectOnline();
+  void DisconnectOnline();
   void BuildListScreens();
   void LayoutListScreens();
   // The catalogue's owner: made before the save loads, which fills it.

@@ -1,6 +1,7 @@
 // The main scene as the board's host: the clock and matches labels, the finished screen and
 // stars counter, the menus and menu buttons, questions, sounds and analytics.
 #include "engine/core/Log.h"
+#include "engine/core/Stack.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/Services.h"
@@ -8,6 +9,8 @@
 #include "game/app/Globals.h"
 #include "game/audio/SoundCore.h"
 #include "game/board/Board.h"
+#include "game/online/QuorvinExceptionHandler.h"
+#include "game/platform/QuorvinPlatform.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
@@ -83,6 +86,16 @@ void SceneMain::AddStars(int32_t stars) {
   TheStarsBehaviour->Show(true);
 }
 
+void SceneMain::PayStars(int32_t stars) {
+  TheStarsBehaviour->PayAhead(stars);
+}
+
+void SceneMain::CountStars(int32_t stars) {
+  // Counted in and slid out again; the counter stays only for a finished screen that opened
+  // it.
+  TheStarsBehaviour->CountIn(stars);
+}
+
 void SceneMain::ShowStarsDisplay() {
   TheStarsBehaviour->Show(true);
 }
@@ -103,16 +116,27 @@ void SceneMain::ToggleGameMenu(float seconds) {
   if (TheGameMenuBehaviour) TheGameMenuBehaviour->Activate(seconds);
 }
 
+bool SceneMain::MenuButtonsHeldBack() const {
+  // The buttons ignore every press during the tutorial's match phase, so they stay hidden
+  // whoever asks for them then (a closed panel, a bar, a new tile set).
+  return TheTutorial && TheTutorial->TutorialMatchMessage;
+}
+
 void SceneMain::ShowMenuButton(bool show) {
-  if (GoButtonMenu) GoButtonMenu->SetActive(show);
+  if (GoButtonMenu) GoButtonMenu->SetActive(show && !MenuButtonsHeldBack());
 }
 
 void SceneMain::ShowPuzzleMenuButton(bool show) {
-  if (GoButtonPuzzleMenu) GoButtonPuzzleMenu->SetActive(show);
+  if (GoButtonPuzzleMenu) GoButtonPuzzleMenu->SetActive(show && !MenuButtonsHeldBack());
 }
 
 bool SceneMain::IsMenuButton(const engine::Node& node) const {
   return &node == GoButtonMenu || &node == GoButtonPuzzleMenu;
+}
+
+bool SceneMain::AskRestartBoard() {
+  ButtonRestartBoard();
+  return TheMessageBoxBehaviour && TheMessageBoxBehaviour->IsActive;
 }
 
 void SceneMain::OpenOptionsScreen() {
@@ -160,8 +184,12 @@ void SceneMain::HideUndoLesson() {
 }
 
 void SceneMain::ShowMenuButtons(bool show) {
-  ShowMenuButton(show);
-  ShowPuzzleMenuButton(show);
+  if (!show) {
+    ShowMenuButton(false);
+    ShowPuzzleMenuButton(false);
+  } else if (TheBoard && !CurrentMainPanel) {
+    TheBoard->ShowButtons();
+  }
 }
 
 size_t SceneMain::UndoListCount() const {
@@ -201,8 +229,16 @@ void SceneMain::AnalyticsEvent(const std::string& name,
   AnalyticsLogEventWithParameters(name, text);
 }
 
+// The platform's game service is told the player's star total.
+void SceneMain::ReportScore() {
+  if (const auto& platform = Globals::Get().platform) platform->gameSocial().ReportScore();
+}
+
 void SceneMain::CrashLog(const std::string& text) {
   engine::Log::Warn("error report: {}", text);
+  if (QuorvinExceptionHandler* reports = QuorvinExceptionHandler::Instance()) {
+    reports->CrashLog(text, engine::CaptureStack(), "");
+  }
 }
 
 }  // namespace game

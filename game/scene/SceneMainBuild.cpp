@@ -17,6 +17,7 @@
 #include "game/app/Globals.h"
 #include "game/audio/AudioSetup.h"
 #include "game/board/Board.h"
+#include "game/board/BoardKeyboard.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/scene/SceneMain.h"
 #include "game/tutorial/Tutorial.h"
@@ -77,6 +78,7 @@ void SceneMain::BuildScene() {
   engine::Node* boardNode = scene().CreateNode("TheBoard", gameRoot);
   TheBoard = boardNode->AddComponent<Board>();
   TheBoard->host = this;
+  TheBoardKeyboard = boardNode->AddComponent<BoardKeyboard>();
   TheTileset = TheBoard->TheTileset;
   GoUndoList = scene().CreateNode("GoUndoList", gameRoot);
   GoUndoList->localPosition = positions.UNDO_LIST_HIDDEN + engine::Vec3{0, 0, -10};
@@ -229,6 +231,7 @@ void SceneMain::BuildMessages(engine::Node* ui) {
   ThePopupMessageBehaviour->addStars = [this](int32_t n) { TheStarsBehaviour->AddStars(n); };
   ThePopupProgressBehaviour = BuildPopupProgress(*ui, atlas);
   TransformPanelPopupProgress = &ThePopupProgressBehaviour->node();
+  ConnectOnline();
 }
 
 void SceneMain::BuildFades(engine::Node* ui) {

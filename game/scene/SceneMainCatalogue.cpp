@@ -42,8 +42,11 @@ class SceneMain::CatalogueBridge : public CatalogueHost {
     const std::string error = main_.LoadTileset(name);
     if (!error.empty()) engine::Log::Warn("{}", error);
   }
+  // A restored board's clock waits for the next match, but its pairs and time are the
+  // player's all the same: leaving it is asked too.
   bool IsBoardPlayingWithTimer() const override {
-    return main_.IsBoardPlaying() && main_.TheBoard->StartedTime;
+    const Board* b = main_.TheBoard;
+    return main_.IsBoardPlaying() && (b->StartedTime || b->BoardTime > 0 || !b->UndoList.empty());
   }
   void AskYesNo(const std::string& textId, const std::string& yesId, const std::string& noId,
                 std::function<void(bool)> reply) override {

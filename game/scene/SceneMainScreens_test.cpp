@@ -29,7 +29,7 @@ std::string ScreensDir() {
 }
 
 engine::Rgba8 Pixel(MainSceneRun& run, int x, int y) {
-  auto* image = dynamic_cast<engine::OffscreenBackend*>(&run.app.services().renderer->backend());
+  const engine::OffscreenBackend* image = run.app.DrawOffscreen();
   return image ? image->PixelAt(x, y) : engine::Rgba8{};
 }
 

@@ -13,6 +13,7 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "game/app/App.h"
+#include "game/scene/SceneLoad.h"
 #include "game/scene/SceneMain.h"
 
 namespace game::testing {
@@ -51,7 +52,7 @@ class TempDataDir {
 
 struct MainSceneRun {
   explicit MainSceneRun(const std::string& dataDir = {}) : app(MainSceneOptions(dataDir)) {
-    app.Boot();
+    BootGame(app);
     Frames(3);  // the loading scene, then the main scene's creation and start
   }
   SceneMain& main() { return *app.sceneMain(); }
@@ -78,7 +79,7 @@ struct MainSceneRun {
     Frames(1);
   }
   bool SavePng(const std::string& path) {
-    auto* image = dynamic_cast<engine::OffscreenBackend*>(&app.services().renderer->backend());
+    const engine::OffscreenBackend* image = app.DrawOffscreen();
     return image && image->SavePng(path);
   }
 

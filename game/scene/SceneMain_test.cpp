@@ -58,6 +58,10 @@ TEST(SceneMainStart, FirstLaunchShowsTheTapMessageAndSavesThatItHasRun) {
   const float a0 = title.TutorialMessageLabel->node().color.a;
   run.Seconds(0.5);
   EXPECT_NE(title.TutorialMessageLabel->node().color.a, a0);
+  // Label and shadow fade together.
+  ASSERT_NE(title.TutorialMessageShadow, nullptr);
+  EXPECT_FLOAT_EQ(title.TutorialMessageShadow->node().color.a,
+                  title.TutorialMessageLabel->node().color.a);
 
   // The first tap anywhere on the title starts the tutorial board.
   run.TapPixel({200, 600});

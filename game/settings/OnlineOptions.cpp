@@ -162,4 +162,11 @@ void OnlineOptions::Load() {
   ApplyServerBase();
 }
 
+// Globals' view of the online options lives with them, so that the bottom layer need not know
+// their fields.
+std::string Globals::GetAssetBundleUrlConst() {
+  const auto& online = Get().onlineOptions;
+  return online ? online->assetbundleurl : std::string(OnlineOptions::DEFAULT_ASSETBUNDLE_URL);
+}
+
 }  // namespace game

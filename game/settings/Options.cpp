@@ -73,6 +73,7 @@ void Options::Save() {
   QuorvinSave::SetInt(Key("LastUpdateCheck"), LastUpdateCheck);
   QuorvinSave::SetBool(Key("askedAdsConsent"), askedAdsConsent);
   QuorvinSave::SetBool(Key("relevantAdsConsent"), relevantAdsConsent);
+  QuorvinSave::SetBool(Key("SpokenFeedback"), SpokenFeedback);
 }
 
 void Options::Load(SaveType saveType) {
@@ -117,6 +118,7 @@ void Options::Load(SaveType saveType) {
   LastUpdateCheck = Q::GetInt(Key("LastUpdateCheck"), Globals::VERSIONCODE, local, localRule);
   askedAdsConsent = Q::GetBool(Key("askedAdsConsent"), false, local, localRule);
   relevantAdsConsent = Q::GetBool(Key("relevantAdsConsent"), true, t, Rule::CurrentSavetype);
+  SpokenFeedback = Q::GetBool(Key("SpokenFeedback"), false, t, Rule::CurrentSavetype);
 
   ResetCacheIfOld();
   if (saveType == SaveType::Local) ApplyTileset();

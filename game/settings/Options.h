@@ -75,6 +75,9 @@ class Options : public SaveOwner {
   int32_t LastUpdateCheck = -1;
   bool askedAdsConsent = false;
   bool relevantAdsConsent = true;
+  // Sentences for players who cannot see the screen (focus, selection, matches, the board's
+  // description), through the system's speech service. Off unless the player turns it on.
+  bool SpokenFeedback = false;
 
   // The increments whose sum is the star total. 64-bit, so that neither the sum nor a fold can
   // overflow whatever totals a foreign save brings.

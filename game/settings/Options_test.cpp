@@ -33,6 +33,7 @@ TEST_F(OptionsTest, FirstRunWithAnEmptyStoreGivesTheLoadDefaults) {
   EXPECT_EQ(options.ShownUpdateMessage, "x");
   EXPECT_TRUE(options.Notifications);
   EXPECT_TRUE(options.relevantAdsConsent);
+  EXPECT_FALSE(options.SpokenFeedback);
   EXPECT_EQ(options.LastUpdateCheck, 57);
   EXPECT_EQ(options.InstallDate, 20240305);
   EXPECT_EQ(options.LastShownInterstitialAd, Globals::GetDateTimeNowAsSecs());
@@ -76,6 +77,7 @@ TEST_F(OptionsTest, SaveWritesEveryFieldInOrderAndLoadReadsItBack) {
   options.LastUpdateCheck = 60;
   options.askedAdsConsent = true;
   options.relevantAdsConsent = false;
+  options.SpokenFeedback = true;
   options.Save();
 
   std::vector<std::string> keys;
@@ -111,7 +113,8 @@ TEST_F(OptionsTest, SaveWritesEveryFieldInOrderAndLoadReadsItBack) {
                                           "UseGameSocial",
                                           "LastUpdateCheck",
                                           "askedAdsConsent",
-                                          "relevantAdsConsent"};
+                                          "relevantAdsConsent",
+                                          "SpokenFeedback"};
   ASSERT_EQ(keys.size(), order.size());
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(keys[i], "s.o." + order[i]);
   EXPECT_EQ(*t.manager->ListSaveItems.Find("s.o.StarsCount"), engine::Json(120));
@@ -127,6 +130,7 @@ TEST_F(OptionsTest, SaveWritesEveryFieldInOrderAndLoadReadsItBack) {
   EXPECT_EQ(loaded.SoundVolume, 0.3333333f);
   EXPECT_EQ(loaded.ShownUpdateMessage, "");  // an empty text is a value, not a missing key
   EXPECT_EQ(loaded.StarsCount(), 120);
+  EXPECT_TRUE(loaded.SpokenFeedback);
 }
 
 TEST_F(OptionsTest, StarsCountKeepsIncrementsAndFoldsPastTwenty) {

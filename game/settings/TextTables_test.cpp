@@ -177,6 +177,7 @@ TEST_F(TextTablesTest, TouchWordsStandInTheTextsTheDesktopBuildRewrites) {
       ASSERT_TRUE(tt.count(id) && !tt.at(id).text().empty()) << id;
     }
     EXPECT_TRUE(contains(tt.at("TUTORIAL MATCH").text(), tt.at("TAP").text()));
+    EXPECT_TRUE(contains(tt.at("TUTORIAL UNDO").text(), tt.at("TAP").text()));
     EXPECT_TRUE(contains(tt.at("TUTORIAL LAST").text(), tt.at("PINCH").text()));
     EXPECT_TRUE(contains(tt.at("TUTORIAL LAST").text(), tt.at("SWIPE").text()));
     // The pairs are swapped in order: a later touch word inside an earlier mouse word would
@@ -184,6 +185,30 @@ TEST_F(TextTablesTest, TouchWordsStandInTheTextsTheDesktopBuildRewrites) {
     EXPECT_FALSE(contains(tt.at("CLICK").text(), tt.at("PINCH").text()));
     EXPECT_FALSE(contains(tt.at("CLICK").text(), tt.at("SWIPE").text()));
     EXPECT_FALSE(contains(tt.at("MOUSEWHEEL").text(), tt.at("SWIPE").text()));
+  }
+}
+
+TEST_F(TextTablesTest, TheUndoLessonNamesNoUndoButton) {
+  // Undo is a tap on a pair in the strip at the bottom; the game has no button of that name.
+  const std::map<std::string, std::string> button = {{"english", "Undo"},
+                                                     {"american_spanish", "Deshacer"},
+                                                     {"brazil_portuguese", "Desfazer"},
+                                                     {"chinese", "撤销"},
+                                                     {"danish", "Fortryd"},
+                                                     {"dutch", "Ongedaan"},
+                                                     {"finnish", "Kumoa"},
+                                                     {"french", "Annuler"},
+                                                     {"german", "Rückgängig"},
+                                                     {"italian", "Annulla"},
+                                                     {"japanese", "元に戻す"},
+                                                     {"korean", "실행 취소"},
+                                                     {"norwegian", "Angre"},
+                                                     {"russian", "Отменить"},
+                                                     {"swedish", "Ångra"}};
+  ASSERT_EQ(button.size(), tables_->size());
+  for (const Table& t : *tables_) {
+    const std::string& text = t.parsed.table.at("TUTORIAL UNDO").text();
+    EXPECT_EQ(text.find(button.at(t.name)), std::string::npos) << t.name << ": " << text;
   }
 }
 

@@ -70,6 +70,8 @@ void Tutorial::LastMatch() {
   MatchesLeft -= 1;
   if (MatchesLeft >= 1) return;
   TutorialLastMessage = false;
+  // The lesson is over and the player goes on with the board: its menus are back.
+  Host().ShowMenuButtons(true);
   MessageOverlay.FadeText(0, FADE_TIME);
   MessageOverlay.FadeBackground(0, FADE_TIME, [this] {
     MessageOverlay.Hide();
@@ -85,6 +87,7 @@ void Tutorial::CloseTutorial() {
   TutorialLastMessage = false;
   TutorialUndoMessage = false;
   MessageOverlay.Hide();
+  Host().ShowMenuButtons(true);
 }
 
 void Tutorial::ShowUndoMessage() {
@@ -95,7 +98,10 @@ void Tutorial::ShowUndoMessage() {
   TutorialUndoMessage = true;
   LayoutFromView();
   UndoOverlay.StopFades();
-  UndoOverlay.SetText(Text("tutorial undo"));
+  // On desktop builds the keyboard undoes too.
+  UndoOverlay.SetText(Globals::IsPcBuild()
+                          ? Text("tutorial undo") + " " + Text("tutorial undo keys")
+                          : Text("tutorial undo"));
   UndoOverlay.SetTextAlpha(1);
   UndoOverlay.background->node().color = {0, 0, 0, BACKGROUND_ALPHA};
   UndoOverlay.Show();

@@ -128,7 +128,9 @@ TEST(Tutorial, UndoExplanationNeedsAMatchAndIsSeenOnlyAfterAStripUndo) {
   tut.ShowUndoMessage();
   EXPECT_TRUE(tut.TutorialUndoMessage);
   ASSERT_TRUE(tut.UndoOverlay.IsShown());
-  EXPECT_EQ(tut.UndoOverlay.text(), TutorialFixture::Text("tutorial undo"));
+  const std::string undo = TutorialFixture::Text("tutorial undo");
+  EXPECT_EQ(tut.UndoOverlay.text(),
+            Globals::IsPcBuild() ? undo + " " + TutorialFixture::Text("tutorial undo keys") : undo);
   EXPECT_EQ(tut.UndoOverlay.shadow->text(), tut.UndoOverlay.text());
   // The menu hides: the overlay goes, the flag stays; the next menu shows it again.
   tut.HideUndoMessage();

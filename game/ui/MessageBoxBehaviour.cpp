@@ -256,6 +256,9 @@ void MB::ReadKeys() {
       }
       break;
     case MSGBOX_TYPE::YES_NO:
+      // Keyboard play: Enter says yes; Escape comes as the back key (no).
+      if (enter) ButtonConfirm();
+      break;
     case MSGBOX_TYPE::RATE:
       break;
   }

@@ -215,7 +215,12 @@ class MessageBoxDrawTest : public ::testing::Test {
     b.renderer = std::make_unique<engine::Renderer>(std::move(backend));
     return b;
   }
-  MessageBoxDrawTest() : app({}, Offscreen(&image)) {
+  static RunOptions EveryFrameDrawn() {
+    RunOptions o;
+    o.drawEveryFrame = true;
+    return o;
+  }
+  MessageBoxDrawTest() : app(EveryFrameDrawn(), Offscreen(&image)) {
     app.services().renderer->clearColor = engine::Color::White();
     const std::string dir = std::string(TESS_SOURCE_DIR) + "/resources/images/ui/";
     auto atlas =

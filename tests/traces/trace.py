@@ -188,6 +188,8 @@ def main(argv):
             for folder, _, names in os.walk(scripts_dir):
                 rest += [os.path.relpath(os.path.join(folder, n), scripts_dir)
                          for n in sorted(names) if n.endswith(".txt")]
+            # Seeded scripts need their seed folder and are not traced (see tests/CMakeLists.txt).
+            rest = [s for s in rest if not s.startswith("seeded" + os.sep)]
         return record(cli, scripts_dir, sorted(rest))
     if len(rest) != 1:
         print(__doc__)

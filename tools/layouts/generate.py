@@ -3,6 +3,9 @@
 
     python3 tools/layouts/generate.py            write resources/boards/ from scratch
     python3 tools/layouts/generate.py --check    rebuild in a temporary folder and compare
+    python3 tools/layouts/generate.py --check --sample 40
+                                                 rebuild 40 boards spread over every group and
+                                                 compare them (the quick form the tests run)
     python3 tools/layouts/generate.py --sheet    also draw docs/layouts-contact-sheet.png
 
 Everything follows from fixed seeds, so a run reproduces the committed files byte for byte.
@@ -101,6 +104,60 @@ def compare_trees(expected, actual):
     return sorted(differences)
 
 
+def sample_entries(entries, count):
+    """Indices of about `count` entries spread over the catalogue: the first and last board
+    of every group, the rest evenly spaced."""
+    chosen = set()
+    start = 0
+    for stem, size, _, _, _ in catalogue.GROUPS:
+        chosen.update((start, start + size - 1))
+        start += size
+    step = max(1, len(entries) // max(1, count - len(chosen)))
+    chosen.update(range(step // 2, len(entries), step))
+    return sorted(chosen)
+
+
+def _design_sampled(job):
+    entry, taken = job
+    attempt, caption, anchors = designs.design_board(*entry)
+    if board.canonical_text(anchors) in taken:
+        attempt, caption, anchors = designs.design_board(*entry, attempt + 1, taken)
+    return caption, anchors
+
+
+def check_sample(out_dir, count, workers):
+    """Regenerates a spread of boards and compares each with its file and manifest line.
+
+    A board whose first design repeats an earlier board is redesigned in the full run with
+    every earlier board taken; here the earlier boards are read from the committed files,
+    which the full --check proves equal to what the generator makes."""
+    entries = catalogue.plan()
+    committed = []
+    for file, _, _, _ in entries:
+        with open(os.path.join(out_dir, file), "rb") as handle:
+            committed.append(board.canonical_text(
+                board.from_file_text(handle.read().decode("ascii"))))
+    picked = sample_entries(entries, count)
+    jobs = [(entries[i], frozenset(committed[:i])) for i in picked]
+    with multiprocessing.Pool(workers) as pool:
+        results = pool.map(_design_sampled, jobs, chunksize=1)
+    with open(os.path.join(out_dir, "manifest.txt"), encoding="ascii") as handle:
+        manifest = set(handle.read().splitlines())
+    differences = []
+    for i, (caption, anchors) in zip(picked, results):
+        file = entries[i][0]
+        with open(os.path.join(out_dir, file), "rb") as handle:
+            if handle.read().decode("ascii") != board.to_file_text(
+                    anchors, header_of(file, caption, anchors)):
+                differences.append("differs " + file)
+        if "%s %s" % (file, board.layout_hash(anchors)) not in manifest:
+            differences.append("manifest line differs " + file)
+    tutorial = designs.tutorial()
+    if "%s %s" % (catalogue.TUTORIAL, board.layout_hash(tutorial)) not in manifest:
+        differences.append("manifest line differs " + catalogue.TUTORIAL)
+    return len(picked), differences
+
+
 def sheet_kind(caption):
     """The family a board shows on the contact sheet: each drawn animal and object on its own,
     the words as one family."""
@@ -130,10 +187,21 @@ def main():
     parser.add_argument("--out", default=os.path.join(ROOT, "resources", "boards"))
     parser.add_argument("--sheet", nargs="?", const=os.path.join(ROOT, "docs",
                                                                  "layouts-contact-sheet.png"))
+    parser.add_argument("--sample", type=int, metavar="N",
+                        help="with --check: only about N boards spread over every group")
     parser.add_argument("--workers", type=int, default=min(8, os.cpu_count() or 1))
     args = parser.parse_args()
+    if args.sample is not None and (not args.check or args.sample < 1):
+        parser.error("--sample takes a positive count and goes with --check")
 
     start = time.time()
+    if args.sample:
+        checked, differences = check_sample(args.out, args.sample, args.workers)
+        for line in differences[:20]:
+            print(line)
+        print("%d sampled boards regenerated in %.0f s; %d differences" %
+              (checked, time.time() - start, len(differences)))
+        return 1 if differences else 0
     boards = design_all(args.workers)
     if args.check:
         with tempfile.TemporaryDirectory() as scratch:

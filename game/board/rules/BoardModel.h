@@ -55,11 +55,19 @@ struct TileData {
   void ResetForShuffle();
 };
 
+// A matched pair by tile index: the tile selected first, then the one that completed it.
+struct MatchedPair {
+  int32_t first = NO_TILE;
+  int32_t second = NO_TILE;
+  friend bool operator==(const MatchedPair&, const MatchedPair&) = default;
+};
+
 struct BoardModel {
   std::vector<TileData> tiles;
   std::vector<int32_t> BoardList;   // tiles of the board in loading order, matched included
   std::vector<int32_t> BoardTiles;  // NUM_CELLS cells, NO_TILE when empty
   std::vector<int32_t> MatchableList;
+  std::vector<MatchedPair> MatchedPairs;  // oldest first (MatchedPairs.h writes it)
   int32_t NumTilesInBoard = 0;
   int32_t NumTilesLeft = 0;
   int32_t NumMatches = 0;

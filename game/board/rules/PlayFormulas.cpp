@@ -62,8 +62,8 @@ std::string TileNodeName(int32_t layer, int32_t row, int32_t column) {
 
 int32_t FoldFace(int32_t originalTileType, int32_t numTiles) {
   if (originalTileType <= 0 || numTiles <= 0) return originalTileType;  // not dealt
-  const int32_t face = originalTileType % numTiles;
-  return face == 0 ? 1 : face;
+  // Faces count from 1: face N of a set of N is its last face, not a remainder of 0.
+  return (originalTileType - 1) % numTiles + 1;
 }
 
 }  // namespace game::rules

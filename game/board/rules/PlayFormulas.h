@@ -50,8 +50,10 @@ engine::Vec3 CalculateOriginalPosition(const TileSpacing& spacing, int32_t layer
 // "Tile 02-05-10": the scene node name of a tile.
 std::string TileNodeName(int32_t layer, int32_t row, int32_t column);
 
-// The face shown with a tile set of `numTiles` faces: the dealt face modulo the count, with a
-// remainder of 0 shown as face 1. Equal dealt faces stay equal, so pairs stay pairs.
+// The face shown with a tile set of `numTiles` faces: ((face - 1) mod count) + 1, so every
+// face of the set is used and a face the set has keeps its number. Equal dealt faces stay
+// equal, so pairs stay pairs. Saves hold both faces; a restored tile takes this form at the
+// next fold.
 int32_t FoldFace(int32_t originalTileType, int32_t numTiles);
 
 }  // namespace game::rules

@@ -65,8 +65,12 @@ TEST(PlayFormulas, PositionAndName) {
 
 TEST(PlayFormulas, FacesFoldOntoSmallerSets) {
   EXPECT_EQ(FoldFace(42, 35), 7);
-  EXPECT_EQ(FoldFace(35, 35), 1);  // the remainder 0 shows as face 1
-  EXPECT_EQ(FoldFace(42, 42), 1);
+  // The highest face of a set is shown, and folds back from the next round.
+  EXPECT_EQ(FoldFace(35, 35), 35);
+  EXPECT_EQ(FoldFace(36, 35), 1);
+  EXPECT_EQ(FoldFace(42, 42), 42);
+  EXPECT_EQ(FoldFace(52, 42), 10);
+  EXPECT_EQ(FoldFace(1, 35), 1);
   EXPECT_EQ(FoldFace(7, 42), 7);
   EXPECT_EQ(FoldFace(-1, 42), -1);
 }

@@ -64,9 +64,8 @@ struct ScreensApp {
     Press(p);
     Release(p);
   }
-  engine::OffscreenBackend* image() {
-    return dynamic_cast<engine::OffscreenBackend*>(&app.services().renderer->backend());
-  }
+  // The screen drawn as it stands now.
+  const engine::OffscreenBackend* image() { return app.DrawOffscreen(); }
 
   App app;
   std::shared_ptr<QuorvinSaveManager> manager;

@@ -42,7 +42,7 @@ GoalManager* GoalList::Manager() const {
 }
 
 void GoalList::Build(engine::Vec2 area) {
-  goals::RegisterGoalItemTemplate(App::Current()->pool());
+  goals::RegisterGoalItemTemplate(app().pool());
   engine::Node* header = ui::MakeNode(&trans(), "Stars");
   ui::AddSprite(ui::MakeNode(header, "Star", {-20, 0, -0.2f}), "star", 32);
   ui::LabelStyle s;
@@ -77,7 +77,7 @@ void GoalList::Setup() {
   if (hasSetup || !manager) return;
   int row = 0;
   for (Goal* g : goals::ListedGoals(*manager)) {
-    engine::Node* n = App::Current()->pool().Spawn(GoalItem::TEMPLATE, list.content);
+    engine::Node* n = app().pool().Spawn(GoalItem::TEMPLATE, list.content);
     char name[32];
     std::snprintf(name, sizeof name, "Item-%03d", row);
     n->set_name(name);

@@ -38,8 +38,8 @@ TEST_F(GoalListTest, RowsShowRewardProgressAndTheObtainedMark) {
   EXPECT_TRUE(done->SpriteObtained->active());
   EXPECT_FALSE(open->SpriteObtained->active());
   // An obtained goal keeps its progress, which may pass the target.
-  EXPECT_EQ(done->LabelGoalProgress->text(), "Progress:12 / 3");
-  EXPECT_EQ(done->LabelGoalReward->text(), "Reward:1");
+  EXPECT_EQ(done->LabelGoalProgress->text(), "Progress: 12 / 3");
+  EXPECT_EQ(done->LabelGoalReward->text(), "Reward: 1");
   EXPECT_FALSE(done->LabelGoalDescription->text().empty());
   EXPECT_EQ(ItemOf("combo1")->LabelGoalProgress->text(), "");  // combos show no progress
   EXPECT_EQ(list->LabelStars->text(), "37");

@@ -9,7 +9,7 @@
 namespace game {
 
 void GameMenuBehaviour::Awake() {
-  ButtonCommands& c = App::Current()->commands();
+  ButtonCommands& c = app().commands();
   const char* k = "GameMenuBehaviour";
   c.Register(this, k, "ButtonBoards", [this] { ButtonBoards(); });
   c.Register(this, k, "ButtonOptions", [this] { ButtonOptions(); });

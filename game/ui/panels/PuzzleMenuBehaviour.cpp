@@ -7,7 +7,7 @@
 namespace game {
 
 void PuzzleMenuBehaviour::Awake() {
-  ButtonCommands& c = App::Current()->commands();
+  ButtonCommands& c = app().commands();
   c.Register(this, "PuzzleMenuBehaviour", "ButtonShuffle", [this] { ButtonShuffle(); });
   c.Register(this, "PuzzleMenuBehaviour", "ButtonClose", [this] { ButtonClose(); });
 }

@@ -36,8 +36,8 @@ void AddLogoTile(engine::Node* parent, engine::Vec3 at, int face, float angle) {
 }  // namespace
 
 void StartupBehaviour::Awake() {
-  App::Current()->commands().Register(this, "StartupBehaviour", "ButtonTutorialTouch",
-                                      [this] { ButtonTutorialTouch(); });
+  app().commands().Register(this, "StartupBehaviour", "ButtonTutorialTouch",
+                            [this] { ButtonTutorialTouch(); });
 }
 
 void StartupBehaviour::OnDestroy() {
@@ -137,7 +137,7 @@ void StartupBehaviour::Update(float dt) {
   RequestFrame();  // the message fades in and out for as long as it shows
   const float alpha = FadeIn ? t.GetPercentage() : t.GetPercentageInv();
   TutorialMessageLabel->node().color = {1, 1, 1, alpha};
-  if (TutorialMessageShadow) TutorialMessageShadow->node().color = {0, 0, 0, alpha * 0.6f};
+  if (TutorialMessageShadow) TutorialMessageShadow->node().color = {0, 0, 0, alpha};
   if (t.IsFinished()) {
     t.state = qTimer::State::Active;
     t.currentPhase = 0;

@@ -1,5 +1,6 @@
 #include "game/ui/stars/StarsBehaviour.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/Audio.h"
@@ -44,7 +45,7 @@ void StarsBehaviour::OnDestroy() {
 }
 
 void StarsBehaviour::AddStars(int32_t addStars) {
-  if (originalStarsCount == -1) originalStarsCount = StoredTotal();
+  StartCount();
   if (const auto& options = Globals::Get().options) {
     options->SetStarsCount(options->StarsCount() + addStars);
   }
@@ -52,10 +53,35 @@ void StarsBehaviour::AddStars(int32_t addStars) {
   if (!isShowing) Show(false);
 }
 
+void StarsBehaviour::PayAhead(int32_t stars) {
+  // A counter in use keeps its number; one not in use takes it up at its next start.
+  if (const auto& options = Globals::Get().options) {
+    options->SetStarsCount(options->StarsCount() + stars);
+  }
+  paidAhead_ += stars;
+}
+
+void StarsBehaviour::CountIn(int32_t stars) {
+  StartCount();
+  paidAhead_ = std::max(0, paidAhead_ - stars);
+  ListQueuedPopups.push_back(stars);
+  if (!isShowing) Show(false);
+}
+
+void StarsBehaviour::StartCount() {
+  if (originalStarsCount == -1) originalStarsCount = StoredTotal() - Uncounted();
+}
+
+int32_t StarsBehaviour::Uncounted() const {
+  int32_t queued = 0;
+  for (int32_t n : ListQueuedPopups) queued += n;
+  return paidAhead_ + queued;
+}
+
 void StarsBehaviour::Show(bool setWasCalledFromShow) {
   wasCalledFromShow = setWasCalledFromShow;
   trans().SetActive(true);
-  if (originalStarsCount == -1) originalStarsCount = StoredTotal();
+  StartCount();
   if (isShowing) return;
   StopTween(tweenFadeOut);
   isShowing = true;

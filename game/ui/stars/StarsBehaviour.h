@@ -7,7 +7,8 @@
 //
 // Decisions that are not obvious:
 // - The label shows `originalStarsCount`, which trails the stored total by the additions not
-//   yet counted; -1 means the counter is not in use and takes the total afresh next time.
+//   yet counted (queued, or paid ahead for a popup still to come); -1 means the counter is not
+//   in use and takes the total afresh next time.
 // - A pulse's sequence reports its end from inside its own step, so the finished sequence is
 //   kept until the next frame rather than destroyed inside that call.
 // - A slide-out drops whatever is still queued: those stars are already in the total, and a
@@ -51,6 +52,10 @@ class StarsBehaviour : public QuorvinComponent {
   SoundCore* soundCore = nullptr;
 
   void AddStars(int32_t addStars);
+  // Stars added to the stored total now and counted in later with CountIn (a goal's reward,
+  // paid when reached, counted when its popup shows).
+  void PayAhead(int32_t stars);
+  void CountIn(int32_t stars);
   void Show(bool setWasCalledFromShow);
   void Hide();
   void SetTextStars();
@@ -74,7 +79,12 @@ class StarsBehaviour : public QuorvinComponent {
   void Pulse();
   SoundCore* Sounds() const;
 
+  // Takes up the counter at the stored total less what it has not counted yet.
+  void StartCount();
+  int32_t Uncounted() const;
+
   std::unique_ptr<engine::AudioSource> ownedSource_;
+  int32_t paidAhead_ = 0;
   std::unique_ptr<TweenSequence> finished_;
 };
 

@@ -21,7 +21,7 @@ namespace game::testing {
 
 struct StarsApp {
   // `width` 0: headless drawing.
-  explicit StarsApp(int width = 0, int height = 0) : app(Options(), Make(width, height)) {
+  explicit StarsApp(int width = 0, int height = 0) : app(Options(width > 0), Make(width, height)) {
     Globals::Get().options = std::make_shared<game::Options>();
     auto texts = std::make_shared<TextManager>();
     texts->ReadFile("english");
@@ -51,9 +51,11 @@ struct StarsApp {
   SoundCore* sounds = nullptr;
 
  private:
-  static RunOptions Options() {
+  // With an image, every frame is drawn: the drawing tests read the last one.
+  static RunOptions Options(bool draws) {
     RunOptions o;
     o.seed = 3;
+    o.drawEveryFrame = draws;
     return o;
   }
   engine::Backends Make(int width, int height) {

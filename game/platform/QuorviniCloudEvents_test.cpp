@@ -1,4 +1,4 @@
-#include "game/persistence/QuorviniCloudEvents.h"
+#include "game/platform/QuorviniCloudEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/persistence/QuorviniCloudEvents.h"
+#include "game/platform/QuorviniCloudEvents.h"
 
 #include "game/app/Globals.h"
 #include "game/settings/Options.h"

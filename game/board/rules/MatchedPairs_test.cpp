@@ -1,0 +1,32 @@
+#include "game/board/rules/MatchedPairs.h"
+
+#include <gtest/gtest.h>
+
+#include "game/board/rules/TestShapes.h"
+
+namespace game::rules {
+namespace {
+
+TEST(MatchedPairs, MatchAndUnmatchKeepTheHistoryAndTheTilesLeft) {
+  BoardModel board = BuildBoardModel(
+      shapes::FromAnchors({{0, 0, 0}, {0, 0, 2}, {0, 0, 4}, {0, 0, 6}, {0, 0, 8}, {0, 0, 10}}));
+  ASSERT_EQ(board.NumTilesLeft, 6);
+  EXPECT_FALSE(UnmatchPair(board));
+  EXPECT_EQ(board.NumTilesLeft, 6);
+
+  MatchPair(board, 4, 1);
+  MatchPair(board, 0, 5);
+  EXPECT_EQ(board.NumTilesLeft, 2);
+  EXPECT_EQ(board.MatchedPairs, (std::vector<MatchedPair>{{4, 1}, {0, 5}}));
+
+  EXPECT_EQ(UnmatchPair(board), (MatchedPair{0, 5}));  // newest first, in the order matched
+  EXPECT_EQ(board.NumTilesLeft, 4);
+  EXPECT_EQ(UnmatchPair(board), (MatchedPair{4, 1}));
+  EXPECT_EQ(board.NumTilesLeft, 6);
+  EXPECT_TRUE(board.MatchedPairs.empty());
+  // The states are the caller's to set.
+  EXPECT_EQ(board.tile(4).State, TILE_STATE::NONE);
+}
+
+}  // namespace
+}  // namespace game::rules
