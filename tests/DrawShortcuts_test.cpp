@@ -2,10 +2,10 @@
 // copies of art) must not change the picture. Each screen is drawn twice from the same state,
 // once with the shortcuts and once plainly (every triangle blended in a call of its own, the
 // way the offscreen software renderer drew before them), and the two pictures are compared
-// per pixel by the largest difference over the colour channels: the mean must stay within
-// 0.5 of 255 and the 99th percentile within 2, which allows the one-level rounding of a fill
-// against a blended copy and a pixel of resampling at a clipped edge, and nothing a player
-// could see.
+// per pixel by the largest difference over the colour channels: the mean must stay within 1
+// of 255 and the 99th percentile within 2, which allows the one-level rounding of a fill
+// against a blended copy (over half the pixels of the list screen's panels) and a pixel of
+// resampling at a clipped edge, and nothing a player could see.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,7 +83,7 @@ class DrawShortcuts : public ::testing::Test {
     const engine::Texture plain = image->Snapshot();
     image->SetPlainDrawing(false);
     const PictureError e = Compare(fast, plain);
-    EXPECT_LE(e.mean, 0.5);
+    EXPECT_LE(e.mean, 1.0);
     EXPECT_LE(e.p99, 2);
   }
   SceneMain& Main() { return *SceneMain::Instance(); }
