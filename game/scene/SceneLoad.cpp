@@ -66,7 +66,7 @@ void SceneLoad::Init() {
   g.HasRunInit = true;
   CreateSharedObjects(g);
   // The online parts live for the whole run, like the shared objects.
-  App& app = AppOf(*this);
+  App& app = *App::Current();
   if (!QuorvinExceptionHandler::Instance()) QuorvinExceptionHandler::Create(app);
   if (!QuorvinNetwork::Instance()) QuorvinNetwork::Create(app);
   if (!ItemDownloadManager::Instance()) ItemDownloadManager::Create(app);
