@@ -141,12 +141,12 @@ TEST_F(MessageBoxTest, KeysAnswerButNotInTheFrameTheBoxAppeared) {
   Frames(1);
   EXPECT_FALSE(box->IsActive);
 
-  // A yes/no box has no keys of its own.
+  // On a yes/no box Return answers yes (keyboard play).
   box->Show(T::YES_NO, "q", "Yes", "No", "", Record("q"));
   Key(engine::Key::Return);
   Frames(2);
-  EXPECT_TRUE(box->IsActive);
-  EXPECT_TRUE(answers.empty());
+  EXPECT_FALSE(box->IsActive);
+  EXPECT_EQ(answers, (std::vector<std::string>{"q:yes"}));
 }
 
 TEST_F(MessageBoxTest, CodeFieldTakesTypedAndPastedTextAndBlinksItsCursor) {
