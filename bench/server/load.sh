@@ -99,16 +99,16 @@ for engine in "${engines[@]}"; do
       start_nginx "$work/nginx" 18443 "$data/tls"
     nginx_port=$(grep -o 'listen 127.0.0.1:[0-9]*' "$work/nginx/nginx.conf" | cut -d: -f2)
     for c in 64 256; do
-      run_wrk "nginx content GET" "$c" get.lua "https://localhost:$nginx_port$content_path"
-      run_wrk "server content GET" "$c" get.lua "$base$content_path"
+      run_wrk "nginx content GET" "$c" request.lua "https://localhost:$nginx_port$content_path"
+      run_wrk "server content GET" "$c" request.lua "$base$content_path"
     done
     first=0
   fi
   bodies "$port" "$data"
   for c in 64 256; do
     TESS_BODY_FILE="$data/getsavenumber.body" \
-      run_wrk "GetSavenumber (${engine%%:*})" "$c" getsavenumber.lua "$base/api/Accounts"
+      run_wrk "GetSavenumber (${engine%%:*})" "$c" request.lua "$base/api/Accounts"
     TESS_BODY_FILE="$data/setsave.body" \
-      run_wrk "SetSave 100 KB (${engine%%:*})" "$c" setsave.lua "$base/api/Accounts"
+      run_wrk "SetSave 100 KB (${engine%%:*})" "$c" request.lua "$base/api/Accounts"
   done
 done
