@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/device/SystemDevice.h"
+#include "engine/net/testing/LoopbackSocket.h"
 
 namespace engine {
 namespace {
@@ -40,17 +41,7 @@ TEST(ServerProbe, ParseServerAddress) {
 // A loopback port that is listening, and then closed again.
 class Listener {
  public:
-  Listener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 8);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
+  Listener() { fd_ = testing::ListenOnLoopback(port_); }
   ~Listener() { Close(); }
   void Close() {
     if (fd_ >= 0) close(fd_);

@@ -22,6 +22,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/net/testing/LoopbackSocket.h"
+
 namespace engine::testing {
 
 // A self-signed certificate for 127.0.0.1 and localhost, written as PEM to `pem_path`.
@@ -106,15 +108,7 @@ class LocalHttpsServer {
 class CountingListener {
  public:
   CountingListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 8);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    fd_ = ListenOnLoopback(port_);
     thread_ = std::thread([this] {
       while (!stop_) {
         pollfd p{fd_, POLLIN, 0};
