@@ -43,17 +43,9 @@ size_t Utf8SequenceLength(std::string_view s, char32_t& cp) {
 std::string EscapeInvalidUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  while (!text.empty()) {
-    char32_t cp = 0;
-    size_t n = Utf8SequenceLength(text, cp);
-    if (n == 0) {
-      out += fmt::format("\\x{:02x}", static_cast<uint8_t>(text[0]));
-      n = 1;
-    } else {
-      out += text.substr(0, n);
-    }
-    text.remove_prefix(n);
-  }
+  ForEachUtf8(
+      text, [&](std::string_view piece, char32_t) { out += piece; },
+      [&](unsigned char byte) { out += fmt::format("\\x{:02x}", byte); });
   return out;
 }
 

@@ -18,17 +18,12 @@ bool IsControl(char32_t cp) {
 std::string CleanTypedText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  while (!text.empty()) {
-    char32_t cp = 0;
-    size_t n = Utf8SequenceLength(text, cp);
-    if (n == 0) {
-      out += kReplacement;
-      n = 1;  // resynchronise on the next byte
-    } else if (!IsControl(cp)) {
-      out += text.substr(0, n);
-    }
-    text.remove_prefix(n);
-  }
+  ForEachUtf8(
+      text,
+      [&](std::string_view piece, char32_t cp) {
+        if (!IsControl(cp)) out += piece;
+      },
+      [&](unsigned char) { out += kReplacement; });
   return out;
 }
 

@@ -91,50 +91,45 @@ namespace {
 // so whatever a string holds, the output reads back.
 void DumpString(const std::string& s, std::string& out) {
   out += '"';
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80) {
-      char32_t cp = 0;
-      const size_t n = Utf8SequenceLength(std::string_view(s).substr(i), cp);
-      if (n == 0) {
-        out += "\xEF\xBF\xBD";
-      } else {
-        out.append(s, i, n);
-        i += n - 1;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      default:
-        if (u < 0x20) {
-          out += fmt::format("\\u{:04x}", u);
-        } else {
-          out += c;
+  ForEachUtf8(
+      s,
+      [&](std::string_view piece, char32_t cp) {
+        if (cp >= 0x80) {
+          out += piece;
+          return;
         }
-    }
-  }
+        const char c = piece[0];
+        switch (c) {
+          case '"':
+            out += "\\\"";
+            break;
+          case '\\':
+            out += "\\\\";
+            break;
+          case '\n':
+            out += "\\n";
+            break;
+          case '\r':
+            out += "\\r";
+            break;
+          case '\t':
+            out += "\\t";
+            break;
+          case '\b':
+            out += "\\b";
+            break;
+          case '\f':
+            out += "\\f";
+            break;
+          default:
+            if (cp < 0x20) {
+              out += fmt::format("\\u{:04x}", static_cast<unsigned>(cp));
+            } else {
+              out += c;
+            }
+        }
+      },
+      [&](unsigned char) { out += "\xEF\xBF\xBD"; });
   out += '"';
 }
 
