@@ -61,7 +61,7 @@ void SceneLoad::CreateLoadingPicture() {
 }
 
 void SceneLoad::Init(App& app) {
-  Globals& g = Globals::Get();
+  Globals& g = app.globals();
   if (g.HasRunInit) return;
   g.HasRunInit = true;
   CreateSharedObjects(g);
