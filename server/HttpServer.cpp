@@ -182,6 +182,9 @@ struct HttpServer::Impl {
     https.set_keep_alive_timeout(s.keepaliveSeconds);
     https.set_keep_alive_max_count(1000);
     https.set_payload_max_length(BodyCap());
+    // An answer goes out as a header write and a body write; with Nagle's algorithm the body
+    // waits for the client's delayed ACK of the headers, about 40 ms on every request.
+    https.set_tcp_nodelay(true);
     const int threads = s.threads;
     https.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
 
