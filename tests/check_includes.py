@@ -3,6 +3,10 @@
 support headers, no testing/ folders) has no cycle, and `App::Current()` is called only where
 it is allowed.
 
+The layers of game/ (the tess_game_layer lines of game/CMakeLists.txt, bottom to top) keep
+their order: a layer's DEPS name only layers declared before it, and a folder includes only
+folders of its own layer or of a layer its DEPS reach.
+
 Both rules are ratchets while the graph is being untangled: an edge that lies on a cycle must
 be listed in include_cycles_allowed.txt, and a file may call `App::Current()` at most as often
 as app_current_allowed.txt says. Anything new fails with its file and line; entries that are
@@ -103,6 +107,67 @@ def components(nodes, edges):
     return result
 
 
+LAYER = re.compile(r"^tess_game_layer\(\s*(\w+)([^)]*)\)", re.M)
+
+
+def read_layers(root):
+    """[(target, folders, deps, rest, line)] of game/CMakeLists.txt, bottom to top."""
+    path = os.path.join(root, "game", "CMakeLists.txt")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    layers = []
+    for m in LAYER.finditer(text):
+        words = m.group(2).split()
+        folders, deps, key = [], [], None
+        for w in words:
+            if w in ("FOLDERS", "DEPS"):
+                key = w
+            elif w == "REST":
+                key = None
+            elif key == "FOLDERS":
+                folders.append("game/" + w)
+            elif key == "DEPS":
+                deps.append(w)
+        line = text.count("\n", 0, m.start()) + 1
+        layers.append((m.group(1), folders, deps, "REST" in words, line))
+    return layers
+
+
+def check_layers(root, edges):
+    """Messages for a layer that links one above it or a folder that includes upwards."""
+    layers = read_layers(root)
+    order = {name: i for i, (name, *_rest) in enumerate(layers)}
+    problems = []
+    reach = {}
+    for i, (name, _folders, deps, _is_rest, line) in enumerate(layers):
+        below = {name}
+        for d in deps:
+            if d not in order:
+                continue
+            if order[d] >= i:
+                problems.append(f"game/CMakeLists.txt:{line}: {name} links {d}, "
+                                f"which is not a layer below it")
+                continue
+            below |= reach[d]
+        reach[name] = below
+    named = {f: name for name, folders, *_rest in layers for f in folders}
+    rest = next((name for name, _f, _d, is_rest, _l in layers if is_rest), None)
+
+    def layer_of(folder):
+        best = max((f for f in named if folder == f or folder.startswith(f + "/")),
+                   key=len, default=None)
+        return named[best] if best else rest
+
+    for (a, b), where in sorted(edges.items()):
+        if not (a.startswith("game/") and b.startswith("game/")):
+            continue
+        la, lb = layer_of(a), layer_of(b)
+        if la and lb and lb not in reach.get(la, {la}):
+            problems.append(f"{where}: {a} ({la}) includes {b} ({lb}), a layer it does not "
+                            f"link; dependencies point down the layers of game/CMakeLists.txt")
+    return problems
+
+
 def read_list(name):
     path = os.path.join(HERE, name)
     entries = []
@@ -136,6 +201,9 @@ def main(argv):
         return 0
 
     status = 0
+    for problem in check_layers(root, edges):
+        print(problem)
+        status = 1
     allowed_edges = set()
     for entry in read_list("include_cycles_allowed.txt"):
         a, _, b = entry.partition("->")
@@ -162,7 +230,8 @@ def main(argv):
             print(f"note: {rel} calls App::Current() {len(current.get(rel, []))} times now "
                   f"(allowed {count}); lower app_current_allowed.txt")
     if status == 0:
-        print(f"{len(sccs)} include cycle(s) between folders, all allowed; "
+        print(f"{len(read_layers(root))} layers in order; "
+              f"{len(sccs)} include cycle(s) between folders, all allowed; "
               f"{sum(len(v) for v in current.values())} App::Current() calls, all allowed")
     return status
 

@@ -6,7 +6,7 @@
 #include "game/app/Globals.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/catalogue/CatalogueHost.h"
-#include "game/goals/GoalManager.h"
+#include "game/catalogue/PlayedBoards.h"
 #include "game/settings/Options.h"
 
 namespace game {
@@ -78,7 +78,7 @@ void BoardList::LoadBoard(const std::shared_ptr<BoardData>& boardData) {
     host_->ShowAndCreateBoard(boardData->BoardFile);
     host_->HidePanelsForBoard();
   }
-  if (App::Current() && Globals::Get().goalManager) Globals::Get().goalManager->SetPlayedBoard();
+  if (playedBoards_) playedBoards_->SetPlayedBoard();
 }
 
 void BoardList::MarkSelectedBoard() {

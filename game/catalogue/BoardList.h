@@ -18,6 +18,7 @@ namespace game {
 
 class BoardGroupList;
 class CatalogueHost;
+class PlayedBoards;
 
 class BoardList {
  public:
@@ -35,6 +36,8 @@ class BoardList {
   std::shared_ptr<BoardData> MessageBoxBoardData;
 
   void SetHost(CatalogueHost* host) { host_ = host; }
+  // Not owned; counts every board opened from the list (none are counted without one).
+  void SetPlayedBoards(PlayedBoards* counter) { playedBoards_ = counter; }
 
   // The catalogue record of `file`, else its daily record; unchanged when neither exists.
   void SetCurrentBoard(const std::string& file);
@@ -60,6 +63,7 @@ class BoardList {
 
   BoardGroupList& groups_;
   CatalogueHost* host_ = nullptr;
+  PlayedBoards* playedBoards_ = nullptr;
 };
 
 // True when the game's SortOnStars option is on.

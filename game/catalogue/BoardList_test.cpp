@@ -37,6 +37,7 @@ class BoardListTest : public ::testing::Test {
  protected:
   BoardListTest() {
     groups.SetHost(&host);
+    list.SetPlayedBoards(&c.played);
     groups.Load(ST::Local);
   }
   BoardData& At(int32_t number) { return *groups.ListAllBoardDataItems[number - 1]; }
@@ -78,7 +79,7 @@ TEST_F(BoardListTest, SelectNextBoardStepsAndWraps) {
     EXPECT_EQ(LastCreated(), k.next);
     EXPECT_EQ(list.CurrentBoardData->BoardFile, k.next);
   }
-  EXPECT_EQ(c.goals->NumPlayedBoards, 4);
+  EXPECT_EQ(c.played.count, 4);
 }
 
 TEST_F(BoardListTest, SortedOnStarsTheNextBoardHasTheFewestStars) {

@@ -12,7 +12,7 @@
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/download/ItemDownloadManager.h"
-#include "game/scene/SharedObjects.h"
+#include "game/online/OnlineTestSupport.h"
 #include "game/settings/OnlineOptions.h"
 
 namespace game {
@@ -56,7 +56,7 @@ class DownloadTest : public ::testing::Test {
       fs::remove_all(folder);
       fs::create_directories(folder);
     }
-    CreateSharedObjects(app.globals());
+    testing::MakeOnlineObjects(app);
     app.globals().onlineOptions->assetbundleurl = kBase;
     manager = ItemDownloadManager::Create(app);
     manager->hooks.onBackground = [this](const ContentEntry& e,

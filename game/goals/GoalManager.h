@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "game/catalogue/PlayedBoards.h"
 #include "game/goals/Goal.h"
 #include "game/persistence/SaveOwner.h"
 
@@ -18,7 +19,7 @@ namespace game {
 class BoardData;
 class GoalHost;
 
-class GoalManager : public SaveOwner {
+class GoalManager : public SaveOwner, public PlayedBoards {
  public:
   static constexpr const char* KEY_NUM_COMPLETED_BOARDS = "s.stats.NumCompletedBoards";
   static constexpr const char* KEY_NUM_DAILY = "s.stats.NumDailyExclusiveCompletedBoards";
@@ -80,7 +81,7 @@ class GoalManager : public SaveOwner {
   void Save() override;
   void Load(QuorvinSave::SaveType saveType) override;
 
-  void SetPlayedBoard() { ++NumPlayedBoards; }
+  void SetPlayedBoard() override { ++NumPlayedBoards; }
   // A board (not the tutorial) was finished and its record updated; null only checks goals.
   void SetCompletedBoard(const BoardData* theBoard);
   // After a match: `timesMatched` are the TimeMatched of the undo list, oldest first;

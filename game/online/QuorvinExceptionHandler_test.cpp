@@ -9,7 +9,7 @@
 #include "engine/net/FakeHttp.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
-#include "game/scene/SharedObjects.h"
+#include "game/online/OnlineTestSupport.h"
 #include "game/settings/OnlineOptions.h"
 #include "protocol/Shared.h"
 
@@ -32,7 +32,7 @@ class ReportTest : public ::testing::Test {
   }
   ReportTest() : app({}, Fakes(http, device)) {
     engine::Log::SetEcho(false);
-    CreateSharedObjects(app.globals());
+    testing::MakeOnlineObjects(app);
     app.globals().onlineOptions->feedurl = "http://content.test/app/feed/";
     handler = QuorvinExceptionHandler::Create(app);
     http->RespondText(kEndpoint, 200, "ok");

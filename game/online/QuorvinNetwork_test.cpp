@@ -7,8 +7,8 @@
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/goals/GoalManager.h"
+#include "game/online/OnlineTestSupport.h"
 #include "game/persistence/SaveTestSupport.h"
-#include "game/scene/SharedObjects.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
@@ -36,7 +36,7 @@ class NetworkTest : public ::testing::Test {
     app.services().wallClock.Pin(testing::kTestNow, 0);
     Globals& g = app.globals();
     g.platformType = PlatformType::PC;
-    CreateSharedObjects(g);
+    testing::MakeOnlineObjects(app);
     g.onlineOptions->feedurl = "http://content.test/app/feed/";
     net = QuorvinNetwork::Create(app);
     net->hooks.showMessage = [this](const std::string& m, const std::string&) {

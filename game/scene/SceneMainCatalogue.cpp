@@ -76,7 +76,10 @@ SceneMain::~SceneMain() = default;
 void SceneMain::CreateCatalogue() {
   TheBoardGroups = std::make_unique<BoardGroupList>();
   catalogueBridge_ = std::make_unique<CatalogueBridge>(*this);
-  if (GoalManager* goals = Goals()) goals->SetHost(this);
+  if (GoalManager* goals = Goals()) {
+    goals->SetHost(this);
+    TheBoardGroups->boardList.SetPlayedBoards(goals);
+  }
   if (auto& options = Globals::Get().options) {
     options->hooks.setUpBoardGroups = [g = TheBoardGroups.get()] {
       if (!g->hasRunSetup) g->ForceSetup();
