@@ -6,11 +6,12 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
+#include "game/app/QuorvinComponent.h"
 
 namespace game {
 
 void AppLifecycle::Update(float) {
-  App& app = *App::Current();
+  App& app = AppOf(*this);
   engine::Input& input = *services().input;
   for (const engine::WindowEvent& e : input.WindowEvents()) {
     using K = engine::WindowEvent::Kind;

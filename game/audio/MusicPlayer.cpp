@@ -5,6 +5,7 @@
 #include "engine/runtime/Services.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/audio/AudioVolumes.h"
 #include "game/settings/Options.h"
 
@@ -73,12 +74,13 @@ void MusicPlayer::PlayNextSong() {
 
 void MusicPlayer::PlaySong(const Song& theClip) {
   isLooping = Songs.size() == 1;
-  if (TheAudioSource) TheAudioSource->Play(theClip, isLooping, CurrentMusicVolume());
+  if (TheAudioSource) TheAudioSource->Play(theClip, isLooping, CurrentMusicVolume(*this));
 }
 
 void MusicPlayer::UpdateVolume() {
-  if (TheAudioSource && App::Current() && Globals::Get().options) {
-    TheAudioSource->SetVolume(Globals::Get().options->MusicVolume);
+  App* app = OwnerAppOf(*this);
+  if (TheAudioSource && app && app->globals().options) {
+    TheAudioSource->SetVolume(app->globals().options->MusicVolume);
   }
 }
 
@@ -106,7 +108,7 @@ engine::Routine MusicPlayer::FadeOutUpdate(float theTime) {
       break;
     }
     const float left = theTime > 0 ? 1 - FadeOut->GetElapsedTime() / theTime : 0;
-    if (TheAudioSource) TheAudioSource->SetVolume(CurrentMusicVolume() * left);
+    if (TheAudioSource) TheAudioSource->SetVolume(CurrentMusicVolume(*this) * left);
     co_await engine::NextFrame{};
   }
   fadeRoutine_ = {};

@@ -19,7 +19,7 @@ engine::AudioSource* SoundCore::GetNextAudioSource() {
 
 void SoundCore::PlaySound(engine::AudioSource* theSound) {
   if (!theSound) return;
-  theSound->SetVolume(CurrentSoundVolume());
+  theSound->SetVolume(CurrentSoundVolume(*this));
   theSound->Play();
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/json/Json.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/automation/Script.h"
 #include "game/download/ItemDownloadManager.h"
 #include "game/online/QuorvinExceptionHandler.h"
@@ -76,18 +78,15 @@ Json ReportsJson(const QuorvinExceptionHandler& h) {
 
 void RegisterOnlineCommands(ScriptRegistry& r) {
   r.AddDumpField("downloads", [](ScriptSession& s) {
-    s.app();
-    const ItemDownloadManager* m = ItemDownloadManager::Instance();
+    const ItemDownloadManager* m = s.app().globals().downloadManager.Get();
     return m ? DownloadsJson(*m) : Json();
   });
   r.AddDumpField("network", [](ScriptSession& s) {
-    s.app();
-    const QuorvinNetwork* n = QuorvinNetwork::Instance();
+    const QuorvinNetwork* n = s.app().globals().quorvinNetwork.Get();
     return n ? NetworkJson(*n) : Json();
   });
   r.AddDumpField("errorReports", [](ScriptSession& s) {
-    s.app();
-    const QuorvinExceptionHandler* h = QuorvinExceptionHandler::Instance();
+    const QuorvinExceptionHandler* h = s.app().globals().exceptionHandler.Get();
     return h ? ReportsJson(*h) : Json();
   });
 }

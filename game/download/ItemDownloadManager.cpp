@@ -33,11 +33,6 @@ std::string ContentFilePath(const ContentEntry& entry, bool is4x) {
          std::string(protocol::content::kTilesetPrefix) + name + resolution + ".png";
 }
 
-ItemDownloadManager* ItemDownloadManager::Instance() {
-  App* app = App::Current();
-  return app ? app->globals().downloadManager.Get() : nullptr;
-}
-
 ItemDownloadManager* ItemDownloadManager::Create(App& app) {
   engine::Node* node = app.scene().CreateNode("DownloadManager");
   node->tag = App::kKeepAcrossScenes;

@@ -34,7 +34,6 @@ class ItemDownloadManager : public DownloadManager {
   };
   Hooks hooks;
 
-  static ItemDownloadManager* Instance();
   // Adds the manager on a node that survives scene changes and records it in the globals.
   static ItemDownloadManager* Create(App& app);
 

@@ -42,11 +42,6 @@ std::string CutUtf8(std::string text, size_t max) {
 
 }  // namespace
 
-QuorvinExceptionHandler* QuorvinExceptionHandler::Instance() {
-  App* app = App::Current();
-  return app ? app->globals().exceptionHandler.Get() : nullptr;
-}
-
 QuorvinExceptionHandler* QuorvinExceptionHandler::Create(App& app) {
   engine::Node* node = app.scene().CreateNode("QuorvinExceptionHandler");
   node->tag = App::kKeepAcrossScenes;

@@ -30,7 +30,6 @@ class QuorvinExceptionHandler : public engine::Component {
   static constexpr std::string_view IGNORED_MESSAGE = "Call connect() and wait for onConnected()";
   using Fields = std::vector<std::pair<std::string, std::string>>;
 
-  static QuorvinExceptionHandler* Instance();
   static QuorvinExceptionHandler* Create(App& app);
 
   // Keys of the errors reported in this run.

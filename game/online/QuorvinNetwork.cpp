@@ -35,11 +35,6 @@ std::string Text(std::string_view id) {
 
 }  // namespace
 
-QuorvinNetwork* QuorvinNetwork::Instance() {
-  App* app = App::Current();
-  return app ? app->globals().quorvinNetwork.Get() : nullptr;
-}
-
 QuorvinNetwork* QuorvinNetwork::Create(App& app) {
   engine::Node* node = app.scene().CreateNode("QuorvinNetwork");
   node->tag = App::kKeepAcrossScenes;

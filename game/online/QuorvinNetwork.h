@@ -51,7 +51,6 @@ class QuorvinNetwork : public engine::Component {
   Hooks hooks;
 
   // The current App's component, or null.
-  static QuorvinNetwork* Instance();
   // Adds the component on a node of its own that survives scene changes and records it in
   // the App's globals.
   static QuorvinNetwork* Create(App& app);

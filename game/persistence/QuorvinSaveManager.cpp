@@ -1,6 +1,7 @@
 #include "game/persistence/QuorvinSaveManager.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
 #include <fmt/format.h>
@@ -27,8 +28,9 @@ QuorvinSaveManager::QuorvinSaveManager(engine::PrefsStore& store, std::string da
                                        const engine::WallClock* clock)
     : store_(store), dataFolder_(std::move(dataFolder)), clock_(clock) {}
 
-std::shared_ptr<QuorvinSaveManager> QuorvinSaveManager::CreateForCurrentApp() {
-  engine::Services& s = App::Current()->services();
+std::shared_ptr<QuorvinSaveManager> QuorvinSaveManager::CreateFor(App& app) {
+  engine::Services& s = app.services();
+  if (!s.store) throw std::logic_error("the save manager needs the App's preference store");
   std::string folder = s.device ? s.device->DataFolder() : std::string();
   return std::make_shared<QuorvinSaveManager>(*s.store, std::move(folder), &s.wallClock);
 }

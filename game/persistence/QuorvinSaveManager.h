@@ -28,6 +28,8 @@ class WallClock;
 
 namespace game {
 
+class App;
+
 class QuorvinSaveManager {
  public:
   using SaveType = QuorvinSave::SaveType;
@@ -52,8 +54,9 @@ class QuorvinSaveManager {
   // entry instead); `clock` names them (real time when null).
   QuorvinSaveManager(engine::PrefsStore& store, std::string dataFolder,
                      const engine::WallClock* clock = nullptr);
-  // A manager over the current App's preferences, data folder and wall clock.
-  static std::shared_ptr<QuorvinSaveManager> CreateForCurrentApp();
+  // A manager over `app`'s preferences, data folder and wall clock; an App without a
+  // preference store is an error.
+  static std::shared_ptr<QuorvinSaveManager> CreateFor(App& app);
 
   SaveItemMap ListSaveItems;
   SaveItemMap ListCloudSaveItems;

@@ -17,10 +17,6 @@ PlatformType QuorvinPlatform::platformType() {
   return App::Current() ? Globals::Get().platformType : BuildPlatformType();
 }
 
-QuorvinPlatform* QuorvinPlatform::Current() {
-  return App::Current() ? Globals::Get().platform.get() : nullptr;
-}
-
 QuorvinPlatform& QuorvinPlatform::CreateIfMissing(Globals& globals) {
   if (!globals.platform) globals.platform = std::make_shared<QuorvinPlatform>();
   return *globals.platform;

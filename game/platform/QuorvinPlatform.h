@@ -29,8 +29,6 @@ class QuorvinPlatform {
 
   // The current App's platform type; the build's outside an App.
   static PlatformType platformType();
-  // The current App's holder, or null.
-  static QuorvinPlatform* Current();
   // The last step of the loading scene's set-up: makes the holder when there is none.
   static QuorvinPlatform& CreateIfMissing(Globals& globals);
 

@@ -18,14 +18,13 @@ namespace {
 
 TEST(QuorvinPlatformTest, OneHolderPerAppReadingTheAppsPlatformType) {
   App app;
-  EXPECT_EQ(QuorvinPlatform::Current(), nullptr);
+  EXPECT_EQ(app.globals().platform, nullptr);
   QuorvinPlatform& p = QuorvinPlatform::CreateIfMissing(app.globals());
   EXPECT_EQ(&QuorvinPlatform::CreateIfMissing(app.globals()), &p);
-  EXPECT_EQ(QuorvinPlatform::Current(), &p);
+  EXPECT_EQ(app.globals().platform.get(), &p);
   EXPECT_EQ(QuorvinPlatform::platformType(), BuildPlatformType());
   app.globals().platformType = PlatformType::GooglePlay;
   EXPECT_EQ(QuorvinPlatform::platformType(), PlatformType::GooglePlay);
-  EXPECT_EQ(QvGameSocial::instance(), &p.gameSocial());
   EXPECT_FALSE(QvGameSocial::HasGameCenter());
 }
 

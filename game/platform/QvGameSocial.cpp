@@ -16,11 +16,6 @@ Options* CurrentOptions() {
 
 }  // namespace
 
-QvGameSocial* QvGameSocial::instance() {
-  QuorvinPlatform* p = QuorvinPlatform::Current();
-  return p ? &p->gameSocial() : nullptr;
-}
-
 void QvGameSocial::ReportAchievement(std::string_view goalId, bool goalObtained, float percentage) {
   Globals::Log(fmt::format("Game service: achievement {} at {}%.", goalId, percentage));
   if (goalObtained) return;

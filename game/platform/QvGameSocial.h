@@ -17,9 +17,6 @@ class QvGameSocial {
   // unset the event only goes to the debug log.
   std::function<void(std::string_view name, std::string_view parameter)> logEvent;
 
-  // The current App's shared instance (held by its platform holder); null before it exists.
-  static QvGameSocial* instance();
-
   static bool HasGameCenter() { return false; }
   // A goal reached: the first report of a goal not yet obtained is counted in analytics.
   void ReportAchievement(std::string_view goalId, bool goalObtained, float percentage);

@@ -59,11 +59,6 @@ const DesktopReminders::Entry* DesktopReminders::Find(int32_t id) const {
 QvLibrary::QvLibrary(std::unique_ptr<NativeReminders> native) : native_(std::move(native)) {}
 QvLibrary::~QvLibrary() = default;
 
-QvLibrary* QvLibrary::instance() {
-  QuorvinPlatform* p = QuorvinPlatform::Current();
-  return p ? &p->library() : nullptr;
-}
-
 int32_t QvLibrary::ScheduleNotification(const ReminderSettings& settings) {
   if (!native_) return -1;
   try {

@@ -64,9 +64,6 @@ class QvLibrary {
   explicit QvLibrary(std::unique_ptr<NativeReminders> native);
   ~QvLibrary();
 
-  // The current App's library (held by its platform holder); null before the holder exists.
-  static QvLibrary* instance();
-
   // The reminder's id, or -1 without the native library or when it fails.
   int32_t ScheduleNotification(const ReminderSettings& settings);
   void CancelNotification(int32_t id);

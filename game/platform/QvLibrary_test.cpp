@@ -44,7 +44,6 @@ TEST(QvLibraryTest, TheDesktopScheduleKeepsIdsAndDueTimes) {
   App app;
   app.services().wallClock.Pin({2024, 5, 1, 23, 30, 0}, 0);
   QvLibrary& lib = QuorvinPlatform::CreateIfMissing(app.globals()).library();
-  ASSERT_EQ(QvLibrary::instance(), &lib);
   DesktopReminders* desk = lib.desktop();
   ASSERT_NE(desk, nullptr);
 
@@ -86,7 +85,6 @@ class ThrowingReminders : public NativeReminders {
 
 TEST(QvLibraryTest, AnAbsentOrFailingLibraryAnswersMinusOneAndCancelsNothing) {
   App app;
-  EXPECT_EQ(QvLibrary::instance(), nullptr);  // no platform holder yet
   QvLibrary absent(nullptr);
   EXPECT_FALSE(absent.available());
   EXPECT_EQ(absent.desktop(), nullptr);

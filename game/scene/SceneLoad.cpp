@@ -66,9 +66,9 @@ void SceneLoad::Init(App& app) {
   g.HasRunInit = true;
   CreateSharedObjects(g);
   // The online parts live for the whole run, like the shared objects.
-  if (!QuorvinExceptionHandler::Instance()) QuorvinExceptionHandler::Create(app);
-  if (!QuorvinNetwork::Instance()) QuorvinNetwork::Create(app);
-  if (!ItemDownloadManager::Instance()) ItemDownloadManager::Create(app);
+  if (!g.exceptionHandler.Get()) QuorvinExceptionHandler::Create(app);
+  if (!g.quorvinNetwork.Get()) QuorvinNetwork::Create(app);
+  if (!g.downloadManager.Get()) ItemDownloadManager::Create(app);
   // Whether the server answers is known by the time the main scene asks for the feed.
   if (g.onlineOptions) {
     app.services().device->WatchServer(Globals::GetHttpsUrl(g.onlineOptions->feedurl));

@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/SoundCore.h"
 #include "game/board/Board.h"
@@ -28,6 +29,7 @@
 #include "game/online/QuorvinNetwork.h"
 #include "game/persistence/QuorvinSaveManager.h"
 #include "game/persistence/SaveStartup.h"
+#include "game/platform/QuorvinPlatform.h"
 #include "game/platform/QvGameSocial.h"
 #include "game/platform/QvLibrary.h"
 #include "game/platform/QvLibraryReminders.h"
@@ -77,8 +79,8 @@ void SceneMain::Awake() {
   if (auto& options = Globals::Get().options) {
     options->hooks.crashLog = [this](const std::string& message) { CrashLog(message); };
   }
-  if (QvGameSocial* social = QvGameSocial::instance()) {
-    social->logEvent = [this](std::string_view name, std::string_view parameter) {
+  if (const auto& platform = AppOf(*this).globals().platform) {
+    platform->gameSocial().logEvent = [this](std::string_view name, std::string_view parameter) {
       AnalyticsLogEvent(std::string(name), std::string(parameter));
     };
   }
@@ -106,8 +108,8 @@ void SceneMain::LoadSave() {
     registerOwners(*g.saveManager);
     TheBoardGroups->Load(QuorvinSave::SaveType::Local);
   }
-  LoadSaveAtMainSceneStart(g.saveManager, g.ScheduledCloudLoad, [&registerOwners] {
-    auto manager = QuorvinSaveManager::CreateForCurrentApp();
+  LoadSaveAtMainSceneStart(g.saveManager, g.ScheduledCloudLoad, [this, &registerOwners] {
+    auto manager = QuorvinSaveManager::CreateFor(AppOf(*this));
     registerOwners(*manager);
     return manager;
   });
@@ -120,7 +122,7 @@ void SceneMain::Start() {
   Globals::SetGameResolutionScale(CameraGame, CameraToolkit);
   SetupPositions();
   SetupOptions();
-  if (QuorvinNetwork* network = QuorvinNetwork::Instance()) network->CheckFeed();
+  if (QuorvinNetwork* network = AppOf(*this).globals().quorvinNetwork.Get()) network->CheckFeed();
   const std::shared_ptr<Options> options = g.options;
   if (options && options->FirstLaunch) {
     wasFirstLaunch = true;
@@ -164,7 +166,8 @@ void SceneMain::FadeOutOverlay() {
 void SceneMain::ScheduleReminders() {
   // A build without the platform's notification bridge schedules none and keeps the stored
   // identifiers.
-  QvLibrary* lib = QvLibrary::instance();
+  const auto& platform = AppOf(*this).globals().platform;
+  QvLibrary* lib = platform ? &platform->library() : nullptr;
   const auto& options = Globals::Get().options;
   if (!lib || !options) return;
   ScheduleWeeklyReminders(*lib, *options, services().wallClock.Now(), Text("notification weekly"));
@@ -264,7 +267,7 @@ void SceneMain::OnPause() {
 void SceneMain::OnResume() {
   // The return to the foreground: the feed (hourly at most); the accounts client is asked
   // here once it exists.
-  if (QuorvinNetwork* network = QuorvinNetwork::Instance()) network->CheckFeed();
+  if (QuorvinNetwork* network = AppOf(*this).globals().quorvinNetwork.Get()) network->CheckFeed();
   if (SpriteOverlayBlackBackground) {
     if (TweenFadeoutBlack) services().tweens->Stop(TweenFadeoutBlack);
     TweenFadeoutBlack = {};
@@ -288,7 +291,7 @@ void SceneMain::OnDestroy() {
     g.options->hooks.setUpBoardGroups = nullptr;
     g.options->hooks.crashLog = nullptr;
   }
-  if (QvGameSocial* social = QvGameSocial::instance()) social->logEvent = nullptr;
+  if (g.platform) g.platform->gameSocial().logEvent = nullptr;
   if (g.saveManager) g.saveManager->SetOwner(SaveStep::BoardGroups, nullptr);
   if (g.goalManager && g.goalManager->host() == this) g.goalManager->SetHost(nullptr);
   if (app->sceneMain() == this) app->SetSceneMain(nullptr);

@@ -6,7 +6,9 @@
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
+#include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/audio/SoundCore.h"
 #include "game/board/Board.h"
 #include "game/online/QuorvinExceptionHandler.h"
@@ -236,7 +238,7 @@ void SceneMain::ReportScore() {
 
 void SceneMain::CrashLog(const std::string& text) {
   engine::Log::Warn("error report: {}", text);
-  if (QuorvinExceptionHandler* reports = QuorvinExceptionHandler::Instance()) {
+  if (QuorvinExceptionHandler* reports = AppOf(*this).globals().exceptionHandler.Get()) {
     reports->CrashLog(text, engine::CaptureStack(), "");
   }
 }

@@ -11,7 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
+#include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/catalogue/CatalogueHost.h"
@@ -21,6 +23,7 @@
 #include "game/goals/Goal.h"
 #include "game/goals/GoalManager.h"
 #include "game/goals/screens/GoalList.h"
+#include "game/platform/QuorvinPlatform.h"
 #include "game/platform/QvLibrary.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
@@ -235,12 +238,15 @@ int32_t SceneMain::CountNumAllStarsCompletedBoards() const {
 }
 
 void SceneMain::CancelLocalNotification(int32_t id) {
-  if (QvLibrary* lib = QvLibrary::instance()) lib->CancelNotification(id);
+  if (const auto& platform = AppOf(*this).globals().platform) {
+    platform->library().CancelNotification(id);
+  }
 }
 
 int32_t SceneMain::ScheduleLocalNotification(const LocalNotification& n) {
-  QvLibrary* lib = QvLibrary::instance();
-  if (!lib) return -1;
+  const auto& platform = AppOf(*this).globals().platform;
+  if (!platform) return -1;
+  QvLibrary* lib = &platform->library();
   ReminderSettings r;
   r.seconds = static_cast<int32_t>(std::clamp<int64_t>(n.delaySeconds, 0, INT32_MAX));
   r.title = n.title;

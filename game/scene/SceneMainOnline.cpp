@@ -1,5 +1,8 @@
 // The online parts as this scene shows them: the feed's notices and the rating prompt in the
 // message box, download failures in the popup, the rating page for the box's "yes".
+#include "game/app/App.h"
+#include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/download/ItemDownloadManager.h"
 #include "game/online/QuorvinNetwork.h"
 #include "game/scene/SceneMain.h"
@@ -11,17 +14,18 @@ namespace game {
 void SceneMain::ConnectOnline() {
   using T = MessageBoxBehaviour::MSGBOX_TYPE;
   MessageBoxBehaviour* box = TheMessageBoxBehaviour;
-  if (QuorvinNetwork* network = QuorvinNetwork::Instance()) {
+  Globals& g = AppOf(*this).globals();
+  if (QuorvinNetwork* network = g.quorvinNetwork.Get()) {
     network->hooks.showMessage = [box](const std::string& message, const std::string& button) {
       box->Show(T::OK, message, button, "", "", nullptr);
     };
     network->hooks.showRateMessage = [box] { box->Show(T::RATE, "", "", "", "", nullptr); };
-    box->hooks.rateReviewUrl = [] {
-      QuorvinNetwork* n = QuorvinNetwork::Instance();
+    box->hooks.rateReviewUrl = [&g] {
+      QuorvinNetwork* n = g.quorvinNetwork.Get();
       return n ? n->GetUrlRateReview() : std::string();
     };
   }
-  if (ItemDownloadManager* downloads = ItemDownloadManager::Instance()) {
+  if (ItemDownloadManager* downloads = g.downloadManager.Get()) {
     PopupMessageBehaviour* popup = ThePopupMessageBehaviour;
     downloads->hooks.showPopup = [popup](const std::string& message, const std::string& icon) {
       popup->Show(message, icon, false, false, nullptr);
@@ -30,17 +34,20 @@ void SceneMain::ConnectOnline() {
 }
 
 void SceneMain::DisconnectOnline() {
-  if (QuorvinNetwork* network = QuorvinNetwork::Instance()) {
+  Globals& g = AppOf(*this).globals();
+  if (QuorvinNetwork* network = g.quorvinNetwork.Get()) {
     network->hooks.showMessage = nullptr;
     network->hooks.showRateMessage = nullptr;
   }
-  if (ItemDownloadManager* downloads = ItemDownloadManager::Instance()) {
+  if (ItemDownloadManager* downloads = g.downloadManager.Get()) {
     downloads->hooks.showPopup = nullptr;
   }
 }
 
 void SceneMain::AskRate() {
-  if (QuorvinNetwork* network = QuorvinNetwork::Instance()) network->AskRate(true);
+  if (QuorvinNetwork* network = AppOf(*this).globals().quorvinNetwork.Get()) {
+    network->AskRate(true);
+  }
 }
 
 }  // namespace game

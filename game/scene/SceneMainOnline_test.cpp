@@ -56,8 +56,8 @@ class OnlineGame : public ::testing::Test {
 };
 
 TEST_F(OnlineGame, TheFeedAtStartAndOnTheReturnToTheForegroundHourly) {
-  ASSERT_NE(QuorvinNetwork::Instance(), nullptr);
-  ASSERT_NE(ItemDownloadManager::Instance(), nullptr);
+  ASSERT_NE(app.globals().quorvinNetwork.Get(), nullptr);
+  ASSERT_NE(app.globals().downloadManager.Get(), nullptr);
   const std::vector<std::string> first = FeedRequests();
   ASSERT_EQ(first.size(), 1u);
   EXPECT_TRUE(first[0].starts_with("https://"));
@@ -66,7 +66,7 @@ TEST_F(OnlineGame, TheFeedAtStartAndOnTheReturnToTheForegroundHourly) {
   app.runtime().Resume();
   app.Run(2);
   EXPECT_EQ(FeedRequests().size(), 1u);  // within the hour
-  QuorvinNetwork::Instance()->lastCheckTime -= QuorvinNetwork::FEED_INTERVAL_SECONDS;
+  app.globals().quorvinNetwork.Get()->lastCheckTime -= QuorvinNetwork::FEED_INTERVAL_SECONDS;
   app.runtime().Pause();
   app.runtime().Resume();
   app.Run(2);
@@ -83,14 +83,14 @@ TEST_F(OnlineGame, TheRatingBoxAfterTheEleventhFinishedBoardOpensTheRatingPage) 
   EXPECT_EQ(box->CurrentItem->msgBoxType, MessageBoxBehaviour::MSGBOX_TYPE::RATE);
   box->ButtonRateYes();
   ASSERT_EQ(device->opened_urls.size(), 1u);
-  EXPECT_EQ(device->opened_urls[0], QuorvinNetwork::Instance()->GetUrlRateReview());
+  EXPECT_EQ(device->opened_urls[0], g.quorvinNetwork.Get()->GetUrlRateReview());
   EXPECT_FALSE(g.options->RateShow);
 }
 
 TEST_F(OnlineGame, AnExceptionInTheLogBecomesAReport) {
   engine::Log::Exception("a routine failed", "at somewhere");
   app.Run(2);
-  const QuorvinExceptionHandler* reports = QuorvinExceptionHandler::Instance();
+  const QuorvinExceptionHandler* reports = app.globals().exceptionHandler.Get();
   ASSERT_NE(reports, nullptr);
   ASSERT_EQ(reports->postedReports.size(), 1u);
   bool posted = false;

@@ -10,6 +10,7 @@
 #include "game/catalogue/BoardGroupList.h"
 #include "game/goals/GoalManager.h"
 #include "game/persistence/QuorvinSave.h"
+#include "game/platform/QuorvinPlatform.h"
 #include "game/platform/QvLibrary.h"
 #include "game/scene/SceneMainTestSupport.h"
 #include "game/settings/Options.h"
@@ -92,8 +93,8 @@ TEST(SceneMainStart, FirstLaunchShowsTheTapMessageAndSavesThatItHasRun) {
 
 TEST(SceneMainStart, TheStartSchedulesTheThreeWeeklyRemindersWhenNotificationsAreOn) {
   MainSceneRun run;
-  QvLibrary* lib = QvLibrary::instance();
-  ASSERT_TRUE(lib);
+  ASSERT_TRUE(Globals::Get().platform);
+  QvLibrary* lib = &Globals::Get().platform->library();
   DesktopReminders* desktop = lib->desktop();
   ASSERT_TRUE(desktop);
   ASSERT_TRUE(Globals::Get().options->Notifications);  // on by default

@@ -4,13 +4,13 @@
 #include "engine/scene/Node.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/settings/TextManager.h"
 
 namespace game {
 
 void TextBehavior::Awake() {
-  if (!App::Current()) return;
-  Globals::Get().ListLocalizeText.emplace_back(this);
+  if (App* app = OwnerAppOf(*this)) app->globals().ListLocalizeText.emplace_back(this);
 }
 
 engine::TextLabel* TextBehavior::label() const {
@@ -18,8 +18,9 @@ engine::TextLabel* TextBehavior::label() const {
 }
 
 void TextBehavior::SetLocalizedText() {
-  if (!App::Current()) return;
-  const auto& texts = Globals::Get().textManager;
+  App* app = OwnerAppOf(*this);
+  if (!app) return;
+  const auto& texts = app->globals().textManager;
   tempText = texts ? texts->GetText(TextID, "") : std::string();
   // The label lays out its text afresh when the text changes, so there is no capacity to
   // reserve and nothing to commit.

@@ -3,8 +3,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/Services.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/goals/Goal.h"
-#include "game/platform/QvGameSocial.h"
+#include "game/platform/QuorvinPlatform.h"
 #include "game/ui/ScreenPositions.h"
 
 namespace game {
@@ -84,7 +86,8 @@ void PopupMessageBehaviour::PopupDone() {
   rotateIcon = false;
   if (!ListQueuedMessages.empty()) return;
   TransformPanelPopupMessage().SetActive(false);
-  if (QvGameSocial* social = QvGameSocial::instance()) social->ReportScore();
+  const Globals& g = app().globals();
+  if (g.platform) g.platform->gameSocial().ReportScore();
 }
 
 }  // namespace game

@@ -12,16 +12,17 @@ namespace {
 
 TEST(qToolsTest, RandomStaysWithinBothInclusiveBounds) {
   App app;
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(qTools::Random(3, 3), 3);
+  engine::Random& source = app.services().random;
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(qTools::Random(source, 3, 3), 3);
   std::set<int32_t> seen;
-  for (int i = 0; i < 200; ++i) seen.insert(qTools::Random(0, 1));
+  for (int i = 0; i < 200; ++i) seen.insert(qTools::Random(source, 0, 1));
   EXPECT_EQ(seen, (std::set<int32_t>{0, 1}));
   for (int i = 0; i < 1000; ++i) {
-    const int32_t v = qTools::Random(-5, 5);
+    const int32_t v = qTools::Random(source, -5, 5);
     ASSERT_GE(v, -5);
     ASSERT_LE(v, 5);
   }
-  EXPECT_EQ(qTools::Random(7, 2), 7);  // an empty range gives its minimum
+  EXPECT_EQ(qTools::Random(source, 7, 2), 7);  // an empty range gives its minimum
 }
 
 TEST(qToolsTest, RandomReplaysFromTheAppsSeed) {
@@ -30,11 +31,11 @@ TEST(qToolsTest, RandomReplaysFromTheAppsSeed) {
   seeded.seed = 20261223;
   {
     App app(seeded);
-    for (int i = 0; i < 20; ++i) first.push_back(qTools::Random(0, 1000));
+    for (int i = 0; i < 20; ++i) first.push_back(qTools::Random(app.services().random, 0, 1000));
   }
   {
     App app(seeded);
-    for (int i = 0; i < 20; ++i) second.push_back(qTools::Random(0, 1000));
+    for (int i = 0; i < 20; ++i) second.push_back(qTools::Random(app.services().random, 0, 1000));
   }
   EXPECT_EQ(first, second);
 }

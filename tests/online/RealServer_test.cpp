@@ -66,14 +66,14 @@ TEST_F(RealServer, FeedDownloadCacheAndReport) {
     game::App app(Options(true));
     game::BootGame(app);
     app.Run(3);
-    game::QuorvinNetwork* network = game::QuorvinNetwork::Instance();
+    game::QuorvinNetwork* network = app.globals().quorvinNetwork.Get();
     ASSERT_NE(network, nullptr);
     ASSERT_TRUE(StepUntil(app, [&] { return !network->lastResult.empty(); }));
     EXPECT_EQ(network->lastResult, "feed");
     EXPECT_EQ(app.globals().onlineOptions->showrating, 1);  // from content/feed/feed.txt
     EXPECT_EQ(app.globals().options->LastUpdateCheck, 58);  // the notice was shown
     // A tile set from the server lands in the cache as the bytes it sent.
-    game::ItemDownloadManager* downloads = game::ItemDownloadManager::Instance();
+    game::ItemDownloadManager* downloads = app.globals().downloadManager.Get();
     int arrived = 0;
     downloads->hooks.onTileset = [&](const game::ContentEntry&, auto image) {
       arrived += image && image->width >= 100 ? 1 : 0;
@@ -85,7 +85,7 @@ TEST_F(RealServer, FeedDownloadCacheAndReport) {
               ReadFile(fs::path(TESS_SOURCE_DIR) / "content/tilesets/sctileset-cards-2x.png"));
     // An error report reaches the server's endpoint.
     engine::Log::Exception("a test failure", "at the real server test");
-    game::QuorvinExceptionHandler* reports = game::QuorvinExceptionHandler::Instance();
+    game::QuorvinExceptionHandler* reports = app.globals().exceptionHandler.Get();
     ASSERT_TRUE(StepUntil(app, [&] { return !reports->result.empty(); }));
     EXPECT_TRUE(reports->result.starts_with("Logged! ")) << reports->result;
     app.runtime().Quit();
@@ -94,7 +94,7 @@ TEST_F(RealServer, FeedDownloadCacheAndReport) {
   game::App app(Options(false));
   game::BootGame(app);
   app.Run(3);
-  game::ItemDownloadManager* downloads = game::ItemDownloadManager::Instance();
+  game::ItemDownloadManager* downloads = app.globals().downloadManager.Get();
   int arrived = 0;
   downloads->hooks.onTileset = [&](const game::ContentEntry&, auto image) {
     arrived += image ? 1 : 0;
@@ -102,7 +102,7 @@ TEST_F(RealServer, FeedDownloadCacheAndReport) {
   downloads->DownloadTileset(std::make_shared<game::ContentEntry>(
       game::ContentEntry{game::ContentEntry::Kind::Tileset, "cards"}));
   ASSERT_TRUE(StepUntil(app, [&] { return arrived == 1; }));
-  EXPECT_EQ(game::QuorvinNetwork::Instance()->feedRequests, 0);
+  EXPECT_EQ(app.globals().quorvinNetwork.Get()->feedRequests, 0);
   app.runtime().Quit();
 }
 
