@@ -14,26 +14,21 @@ namespace engine {
 struct OffscreenBackend::Impl {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<SdlCanvas> canvas;
-  bool drawn = false;  // the last EndFrame drew
 
-  void Create(int w, int h) {
+  // The renderer, or null (the reason is logged).
+  SDL_Renderer* Create(int w, int h) {
     // The software renderer's fast blits and fills are for this layout (see SdlCanvas).
     surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
                                              SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
       Log::Error("render: offscreen surface {}x{} failed: {}", w, h, SDL_GetError());
-      return;
+      return nullptr;
     }
     renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-      Log::Error("render: software renderer failed: {}", SDL_GetError());
-      return;
-    }
-    canvas = std::make_unique<SdlCanvas>(renderer);
+    if (!renderer) Log::Error("render: software renderer failed: {}", SDL_GetError());
+    return renderer;
   }
   void Destroy() {
-    canvas.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     renderer = nullptr;
@@ -43,18 +38,17 @@ struct OffscreenBackend::Impl {
 };
 
 OffscreenBackend::OffscreenBackend(int width, int height) : impl_(std::make_unique<Impl>()) {
-  impl_->Create(width, height);
+  AttachRenderer(impl_->Create(width, height));
 }
 
-OffscreenBackend::~OffscreenBackend() = default;
-
-bool OffscreenBackend::ok() const {
-  return impl_->canvas != nullptr;
+OffscreenBackend::~OffscreenBackend() {
+  DetachRenderer();
 }
 
 void OffscreenBackend::Resize(int width, int height) {
+  DetachRenderer();
   impl_->Destroy();
-  impl_->Create(width, height);
+  AttachRenderer(impl_->Create(width, height));
 }
 
 PixelSize OffscreenBackend::ScreenSize() const {
@@ -62,43 +56,12 @@ PixelSize OffscreenBackend::ScreenSize() const {
   return {impl_->surface->w, impl_->surface->h};
 }
 
-int OffscreenBackend::MaxTextureSize() const {
-  return ok() ? impl_->canvas->MaxTextureSize() : 0;
-}
-
-void OffscreenBackend::BeginFrame(Color clear) {
-  if (ok()) impl_->canvas->Begin(clear);
-}
-
-void OffscreenBackend::SetClip(const PixelRect* clip) {
-  if (ok()) impl_->canvas->SetClip(clip);
-}
-
-void OffscreenBackend::DrawTriangles(const Texture* image, std::span<const Vertex> vertices,
-                                     std::span<const int> indices) {
-  if (ok()) impl_->canvas->DrawTriangles(image, vertices, indices);
-}
-
 void OffscreenBackend::SetPlainDrawing(bool plain) {
-  if (ok()) impl_->canvas->SetPlainDrawing(plain);
+  if (ok()) canvas()->SetPlainDrawing(plain);
 }
 
 size_t OffscreenBackend::ScaledCopies() const {
-  return ok() ? impl_->canvas->ScaledCopies() : 0;
-}
-
-void OffscreenBackend::EndFrame() {
-  if (!ok()) return;
-  impl_->drawn = impl_->canvas->End();
-}
-
-void OffscreenBackend::Present() {
-  // A frame that repeats the one shown is not drawn again, nor presented.
-  if (ok() && impl_->drawn) SDL_RenderPresent(impl_->renderer);
-}
-
-std::string OffscreenBackend::Describe() const {
-  return ok() ? impl_->canvas->Describe() : "none";
+  return ok() ? canvas()->ScaledCopies() : 0;
 }
 
 Rgba8 OffscreenBackend::PixelAt(int x, int y) const {

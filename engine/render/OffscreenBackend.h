@@ -5,31 +5,21 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/RenderBackend.h"
+#include "engine/render/SdlCanvasBackend.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
-class OffscreenBackend : public RenderBackend {
+class OffscreenBackend : public SdlCanvasBackend {
  public:
   OffscreenBackend(int width, int height);
   ~OffscreenBackend() override;
 
-  bool ok() const;
   // Starts over with a surface of the new size (as a resized window would).
   void Resize(int width, int height);
 
   void PumpEvents(Input&) override {}
   PixelSize ScreenSize() const override;
-  int MaxTextureSize() const override;
-  bool CanDraw() const override { return ok(); }
-  void BeginFrame(Color clear) override;
-  void SetClip(const PixelRect* clip) override;
-  void DrawTriangles(const Texture* image, std::span<const Vertex> vertices,
-                     std::span<const int> indices) override;
-  void EndFrame() override;
-  void Present() override;
-  std::string Describe() const override;
 
   // Draws every triangle as given, without the canvas's shortcuts: the reference picture
   // the shortcuts are compared against (see SdlCanvas).

@@ -15,13 +15,10 @@ namespace engine {
 struct WindowBackend::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<SdlCanvas> canvas;
-  bool drawn = false;  // the last EndFrame drew
   bool videoInit = false;
   Vec2 mouse;
 
   ~Impl() {
-    canvas.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -60,13 +57,11 @@ WindowBackend::WindowBackend(int width, int height) : impl_(std::make_unique<Imp
     Log::Error("render: no renderer for the window: {}", SDL_GetError());
     return;
   }
-  impl_->canvas = std::make_unique<SdlCanvas>(impl_->renderer);
+  AttachRenderer(impl_->renderer);
 }
 
-WindowBackend::~WindowBackend() = default;
-
-bool WindowBackend::ok() const {
-  return impl_->canvas != nullptr;
+WindowBackend::~WindowBackend() {
+  DetachRenderer();
 }
 
 void WindowBackend::PumpEvents(Input& input) {
@@ -94,7 +89,7 @@ void WindowBackend::PumpEvents(Input& input) {
     if (e.type == SDL_WINDOWEVENT && ok() &&
         (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-      impl_->canvas->Invalidate();  // what the window showed is gone
+      canvas()->Invalidate();  // what the window showed is gone
     }
     if (e.type == SDL_MOUSEMOTION) {
       impl_->mouse = {static_cast<float>(e.motion.x) * ctx.pointScale.x,
@@ -107,44 +102,13 @@ void WindowBackend::PumpEvents(Input& input) {
 }
 
 PixelSize WindowBackend::ScreenSize() const {
-  return ok() ? impl_->canvas->OutputSize() : PixelSize{};
+  return ok() ? canvas()->OutputSize() : PixelSize{};
 }
 
 PixelSize WindowBackend::WindowSize() const {
   int w = 0, h = 0;
   if (impl_->window) SDL_GetWindowSize(impl_->window, &w, &h);
   return {w, h};
-}
-
-int WindowBackend::MaxTextureSize() const {
-  return ok() ? impl_->canvas->MaxTextureSize() : 0;
-}
-
-void WindowBackend::BeginFrame(Color clear) {
-  if (ok()) impl_->canvas->Begin(clear);
-}
-
-void WindowBackend::SetClip(const PixelRect* clip) {
-  if (ok()) impl_->canvas->SetClip(clip);
-}
-
-void WindowBackend::DrawTriangles(const Texture* image, std::span<const Vertex> vertices,
-                                  std::span<const int> indices) {
-  if (ok()) impl_->canvas->DrawTriangles(image, vertices, indices);
-}
-
-void WindowBackend::EndFrame() {
-  if (!ok()) return;
-  impl_->drawn = impl_->canvas->End();
-}
-
-void WindowBackend::Present() {
-  // A frame that repeats the one shown is not drawn again, nor presented.
-  if (ok() && impl_->drawn) SDL_RenderPresent(impl_->renderer);
-}
-
-std::string WindowBackend::Describe() const {
-  return ok() ? impl_->canvas->Describe() : "none";
 }
 
 void WindowBackend::WaitForEvent(double seconds) {

@@ -4,28 +4,18 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/RenderBackend.h"
+#include "engine/render/SdlCanvasBackend.h"
 
 namespace engine {
 
-class WindowBackend : public RenderBackend {
+class WindowBackend : public SdlCanvasBackend {
  public:
   // Opens the window; check ok() (no display, no window).
   WindowBackend(int width, int height);
   ~WindowBackend() override;
-  bool ok() const;
 
   void PumpEvents(Input& input) override;
   PixelSize ScreenSize() const override;
-  int MaxTextureSize() const override;
-  bool CanDraw() const override { return ok(); }
-  void BeginFrame(Color clear) override;
-  void SetClip(const PixelRect* clip) override;
-  void DrawTriangles(const Texture* image, std::span<const Vertex> vertices,
-                     std::span<const int> indices) override;
-  void EndFrame() override;
-  void Present() override;
-  std::string Describe() const override;
   void WaitForEvent(double seconds) override;
   void SetFullscreen(bool on) override;
   bool fullscreen() const override;
