@@ -7,6 +7,7 @@
 
 #include "engine/audio/ClipInfo.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextFiles.h"
 
 namespace engine {
 namespace {
@@ -71,14 +72,6 @@ double MonotonicSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 }  // namespace
 
 void AudioSource::SetVolume(float volume) {
@@ -105,7 +98,7 @@ std::shared_ptr<AudioClip> SilentAudio::LoadClipFromBytes(std::string name,
 }
 
 std::shared_ptr<AudioClip> SilentAudio::LoadClip(const std::string& path) {
-  auto bytes = ReadFile(path);
+  auto bytes = engine::ReadFile(path);
   if (!bytes) {
     Log::Warn("audio: cannot read {}", path);
     return nullptr;

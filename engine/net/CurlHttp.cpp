@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFiles.h"
 #include "engine/net/Http.h"
 
 namespace engine {
@@ -62,14 +63,6 @@ std::string FormBody(CURL* easy, const HttpRequest& r) {
   return out;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // The bundle libcurl would use on its own, read from a throwaway handle.
 std::string DefaultCaFile() {
   CURL* e = curl_easy_init();
@@ -86,14 +79,14 @@ std::string DefaultCaFile() {
 // there is no extra file (libcurl's own setting then applies unchanged).
 std::string TrustedCertificates(const HttpOptions& o) {
   if (o.extra_ca_file.empty()) return {};
-  std::optional<std::string> extra = ReadWholeFile(o.extra_ca_file);
+  std::optional<std::string> extra = ReadFile(o.extra_ca_file);
   if (!extra) {
     Log::Error("net: cannot read the certificate file {}; only the system's are trusted",
                o.extra_ca_file);
     return {};
   }
   const std::string system_file = o.system_ca_file.empty() ? DefaultCaFile() : o.system_ca_file;
-  std::string pem = system_file.empty() ? std::string() : ReadWholeFile(system_file).value_or("");
+  std::string pem = system_file.empty() ? std::string() : ReadFile(system_file).value_or("");
   if (!pem.empty() && pem.back() != '\n') pem += '\n';
   return pem + *extra;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFiles.h"
 
 namespace engine {
 
@@ -68,14 +69,6 @@ bool ParseFrame(const std::string& name, const Json& j, int iw, int ih, SpriteFr
     f.borderBottom = px(b[3], f.rect.h - f.borderTop);
   }
   return true;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 }  // namespace
@@ -149,8 +142,8 @@ std::shared_ptr<SpriteCollection> SpriteCollection::FromMemory(std::string name,
 std::shared_ptr<SpriteCollection> SpriteCollection::LoadFiles(std::string name,
                                                               const std::string& png,
                                                               const std::string& json) {
-  auto bytes = ReadWholeFile(png);
-  auto text = ReadWholeFile(json);
+  auto bytes = ReadFile(png);
+  auto text = ReadFile(json);
   if (!bytes || !text) {
     Log::Error("render: sprite collection '{}': cannot read {}", name, !bytes ? png : json);
     return nullptr;

@@ -1,9 +1,8 @@
 #include "game/app/RunOptions.h"
 
-#include <chrono>
-
 #include "engine/audio/Audio.h"
 #include "engine/audio/SilentAudio.h"
+#include "engine/core/ClockSeed.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/device/SystemDevice.h"
@@ -60,9 +59,7 @@ engine::Backends MakeBackends(const RunOptions& o, std::function<double()> gameT
   }
   b.resources = std::make_unique<engine::Resources>(o.resourcesDir);
   b.speech = o.systemSpeech ? engine::MakeSystemSpeech("tessaroon") : engine::MakeRecordingSpeech();
-  b.seed = o.seed
-               ? *o.seed
-               : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  b.seed = o.seed ? *o.seed : engine::SeedFromClock();
   return b;
 }
 

@@ -1,6 +1,6 @@
-#include <chrono>
 #include <ostream>
 
+#include "engine/core/ClockSeed.h"
 #include "engine/res/Resources.h"
 #include "game/app/Globals.h"
 #include "game/automation/CliArgs.h"
@@ -21,9 +21,7 @@ int RunDealCli(const std::vector<std::string>& words, std::ostream& out, std::os
       throw ScriptError("usage: deal FILE [--tileset NAME] [--seed N]");
     file = args.positional[0];
     if (auto t = args.Flag("--tileset")) tileset = *t;
-    seed = args.Flag("--seed")
-               ? ParseSeed(*args.Flag("--seed"))
-               : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    seed = args.Flag("--seed") ? ParseSeed(*args.Flag("--seed")) : engine::SeedFromClock();
   } catch (const ScriptError& e) {
     err << "deal: " << e.what() << '\n';
     return 2;

@@ -2,10 +2,10 @@
 // events a window pushes, one frame at a time, so the gesture recogniser and every component
 // see exactly what a player's hand would give them.
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <mutex>
 
+#include "engine/core/ClockSeed.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/store/FileStore.h"
@@ -40,9 +40,7 @@ struct ScriptSession::State {
 ScriptSession::ScriptSession(RunOptions options, std::ostream& out)
     : state_(std::make_unique<State>()), options_(std::move(options)), out_(out) {
   State& s = *state_;
-  s.seed = options_.seed
-               ? *options_.seed
-               : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  s.seed = options_.seed ? *options_.seed : engine::SeedFromClock();
   s.pointer = {static_cast<float>(options_.width) / 2, static_cast<float>(options_.height) / 2};
   if (options_.dataDir.empty()) s.memoryDisk = engine::MakeMemoryStore();
   s.sink = engine::Log::AddSink([&s](engine::LogLevel, std::string_view line) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/TextFiles.h"
 #include "engine/res/Resources.h"
 #include "game/automation/CliArgs.h"
 #include "game/automation/CliCommands.h"
@@ -29,11 +30,7 @@ constexpr const char* kManifest = "manifest.txt";
 constexpr int64_t kProgressEvery = 250;
 
 std::optional<std::string> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return engine::ReadFile(path.string());
 }
 
 // All problems of one layout, one per line; empty when it passes.

@@ -33,8 +33,8 @@ std::string FormatGoalText(std::string_view text, int32_t value, int32_t value2)
 }
 
 std::string Text(const std::string& id) {
-  if (!App::Current() || !Globals::Get().textManager) return {};
-  return Globals::Get().textManager->GetText(id);
+  if (!App::Current()) return {};
+  return LookUpText(Globals::Get(), id);
 }
 
 }  // namespace goals

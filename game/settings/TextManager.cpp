@@ -97,4 +97,8 @@ void TextManager::ReplaceOnAll(std::string_view find, std::string_view replace) 
   }
 }
 
+std::string LookUpText(const Globals& globals, std::string_view ID) {
+  return globals.textManager ? globals.textManager->GetText(ID) : std::string();
+}
+
 }  // namespace game

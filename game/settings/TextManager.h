@@ -14,6 +14,8 @@
 
 namespace game {
 
+class Globals;
+
 class TextManager {
  public:
   static constexpr std::string_view NEWLINE = "\r\n";
@@ -38,5 +40,9 @@ class TextManager {
   // Replaces every `find` by `replace` in the text of every entry.
   void ReplaceOnAll(std::string_view find, std::string_view replace);
 };
+
+// The text of `ID` from the text manager that `globals` holds: GetText, or "" while there is
+// none yet, as for an ID the table lacks. The one lookup for code outside the text manager.
+std::string LookUpText(const Globals& globals, std::string_view ID);
 
 }  // namespace game

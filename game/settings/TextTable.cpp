@@ -1,23 +1,11 @@
 #include "game/settings/TextTable.h"
 
+#include "engine/core/TextFiles.h"
+
 namespace game {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::vector<std::string_view> SplitLines(std::string_view resource) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (true) {
-    const size_t end = resource.find(kLineEnd, start);
-    if (end == std::string_view::npos) {
-      lines.push_back(resource.substr(start));
-      return lines;
-    }
-    lines.push_back(resource.substr(start, end - start));
-    start = end + kLineEnd.size();
-  }
-}
 
 bool IsIdLine(std::string_view line) {
   return !line.empty() && line.front() == '[';
@@ -71,7 +59,7 @@ std::string ConvertColorBraces(std::string_view text) {
 
 TextTableParse ParseTextTable(std::string_view resource) {
   TextTableParse result;
-  const std::vector<std::string_view> lines = SplitLines(resource);
+  const std::vector<std::string_view> lines = engine::SplitLines(resource, kLineEnd);
   // Line 0 is an ID line whatever it starts with; later ID lines start with "[".
   size_t id_line = 0;
   while (id_line < lines.size()) {

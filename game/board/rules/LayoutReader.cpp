@@ -3,24 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/TextFiles.h"
+
 namespace game::rules {
 namespace {
 
 constexpr std::string_view kMarker = "Layer";
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (true) {
-    const size_t end = text.find(NEWLINE, start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      return lines;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + NEWLINE.size();
-  }
-}
 
 // The line (as split at CRLF) that holds the first LF without a CR before it, or -1.
 int32_t FirstBareLfLine(std::string_view text) {
@@ -69,7 +57,7 @@ LayoutRead ReadLayout(std::string_view text) {
   if (const int32_t lf = FirstBareLfLine(text); lf >= 0) {
     out.issues.push_back({LayoutIssueKind::LfLineEnds, lf});
   }
-  const std::vector<std::string_view> lines = SplitLines(text);
+  const std::vector<std::string_view> lines = engine::SplitLines(text, NEWLINE);
   const auto last = static_cast<int32_t>(lines.size()) - 1;
   int32_t layer = 0;
   // Line 0 is the header; the last line is never taken for a marker, but it may be a row.
