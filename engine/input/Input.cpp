@@ -82,6 +82,7 @@ void Input::OnPointer(const PointerEvent& e) {
       if (primary_ < 0) {
         primary_ = e.id;
         primaryDown_ = primaryPressed_ = true;
+        pressTaker_ = nullptr;
       }
       break;
     case PointerEvent::Phase::Move:
@@ -105,6 +106,12 @@ void Input::OnPointer(const PointerEvent& e) {
   if (p) p->position = e.position;
   // A hovering pointer moves the primary position only while nothing is held.
   if (e.id == primary_ || primary_ < 0 || isPrimary) primaryPos_ = e.position;
+}
+
+bool Input::TakePress(const void* taker) {
+  if (!taker || (pressTaker_ && pressTaker_ != taker)) return false;
+  pressTaker_ = taker;
+  return true;
 }
 
 void Input::OnKey(const KeyEvent& k) {

@@ -7,6 +7,11 @@
 // first finger); with nothing down it is whichever pointer moved last, so a hovering mouse
 // still has a position. `PointerDown` is true when the primary pointer was down at any moment
 // of the frame, so a press and release that fall into one frame are still seen.
+//
+// A press of the primary pointer belongs to whoever takes it first (`TakePress`): the list,
+// box or button that was under the pointer when it went down. Whatever comes into view later
+// in the same frame, or is opened by the press itself, finds the press taken and lets it be,
+// so a click that opens a screen never acts on that screen as well.
 #include <string>
 #include <vector>
 
@@ -45,6 +50,11 @@ class Input {
   bool PointerHeld() const { return primaryDown_; }
   bool PointerPressed() const { return primaryPressed_; }
   bool PointerReleased() const { return primaryReleased_; }
+  // Claims the latest press of the primary pointer for `taker`: true when it was nobody's or
+  // already `taker`'s. A new press is nobody's; so is a release without any press before it.
+  bool TakePress(const void* taker);
+  // The latest press was taken by `taker` (a release acts only for the one that took its press).
+  bool PressTakenBy(const void* taker) const { return taker && pressTaker_ == taker; }
   // Every pointer down now or released this frame.
   const std::vector<PointerState>& Pointers() const { return pointers_; }
   const PointerState* Pointer(int id) const;
@@ -81,6 +91,7 @@ class Input {
   int primary_ = -1;  // id of the primary pointer while it is down
   Vec2 primaryPos_;
   bool primaryDown_ = false, primaryPressed_ = false, primaryReleased_ = false;
+  const void* pressTaker_ = nullptr;  // who took the latest primary press
   std::vector<KeyEvent> pressed_, released_, held_;
   Modifiers mods_;
   std::string text_;

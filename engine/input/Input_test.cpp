@@ -62,6 +62,30 @@ TEST(InputTest, PressAndReleaseInOneFrameAreBothSeen) {
   EXPECT_FALSE(in.PointerHeld());
 }
 
+TEST(InputTest, APressBelongsToItsFirstTaker) {
+  using P = PointerEvent::Phase;
+  Input in;
+  const int list = 0, screenOpenedByIt = 0;
+  // A quick click: the first taker keeps the press, whatever comes after it in the frame
+  // finds it taken, and the release is only the first taker's.
+  Frame(in, 1.0, {Ptr(P::Down, {1, 1}), Ptr(P::Up, {1, 1})});
+  EXPECT_TRUE(in.TakePress(&list));
+  EXPECT_FALSE(in.TakePress(&screenOpenedByIt));
+  EXPECT_TRUE(in.TakePress(&list));
+  EXPECT_TRUE(in.PressTakenBy(&list));
+  EXPECT_FALSE(in.PressTakenBy(&screenOpenedByIt));
+  EXPECT_FALSE(in.TakePress(nullptr));
+  EXPECT_FALSE(in.PressTakenBy(nullptr));
+
+  // The next press is nobody's until taken, also in a frame of its own.
+  Frame(in, 1.1, {Ptr(P::Down, {2, 2})});
+  EXPECT_FALSE(in.PressTakenBy(&list));
+  EXPECT_TRUE(in.TakePress(&screenOpenedByIt));
+  Frame(in, 1.2, {Ptr(P::Up, {2, 2})});
+  EXPECT_TRUE(in.PressTakenBy(&screenOpenedByIt));
+  EXPECT_FALSE(in.TakePress(&list));
+}
+
 TEST(InputTest, KeysOfThisFrameWithModifiers) {
   Input in;
   Modifiers ctrl;

@@ -116,6 +116,9 @@ Json TutorialJson(const Tutorial& t) {
   o.Set("TutorialMatchMessage", Json(t.TutorialMatchMessage));
   o.Set("TutorialLastMessage", Json(t.TutorialLastMessage));
   o.Set("TutorialUndoMessage", Json(t.TutorialUndoMessage));
+  // On screen: shown, and not under a full screen.
+  o.Set("MessageOverlay", Json(t.IsOverlayVisible(t.MessageOverlay)));
+  o.Set("UndoOverlay", Json(t.IsOverlayVisible(t.UndoOverlay)));
   return o;
 }
 

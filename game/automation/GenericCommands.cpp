@@ -64,6 +64,8 @@ void AddTimeAndInput(ScriptRegistry& r) {
   }));
   r.AddCommand(
       Command("tap X Y", 2, 2, [](ScriptSession& s, const Args& a) { s.Tap(Pixel(a, 0)); }));
+  r.AddCommand(
+      Command("click X Y", 2, 2, [](ScriptSession& s, const Args& a) { s.Click(Pixel(a, 0)); }));
   r.AddCommand(Command("drag X1 Y1 X2 Y2 [FRAMES]", 4, 5, [](ScriptSession& s, const Args& a) {
     const int frames = a.size() == 5 ? static_cast<int>(ParseInteger(a[4], 1, 36000)) : 30;
     s.Drag(Pixel(a, 0), Pixel(a, 2), frames);

@@ -69,6 +69,9 @@ class ScriptSession {
   void Frames(int n);
   // Pointer down at screen pixel (x, y) for one frame, up the next frame, then one more frame.
   void Tap(engine::Vec2 pixel);
+  // Pointer down and up at (x, y) within one frame (a quick mouse click), then two more
+  // frames, so that whatever the click opened has had a frame to run.
+  void Click(engine::Vec2 pixel);
   void Drag(engine::Vec2 from, engine::Vec2 to, int frames);
   void Pinch(float delta);
   void Wheel(float steps);

@@ -134,6 +134,15 @@ void ScriptSession::Tap(engine::Vec2 pixel) {
   state_->pointer = pixel;
 }
 
+void ScriptSession::Click(engine::Vec2 pixel) {
+  engine::Input& input = *app().services().input;
+  input.Push(engine::PointerEvent{engine::PointerEvent::Phase::Down, 0, pixel, false});
+  input.Push(engine::PointerEvent{engine::PointerEvent::Phase::Up, 0, pixel, false});
+  Step();
+  Frames(2);
+  state_->pointer = pixel;
+}
+
 void ScriptSession::Drag(engine::Vec2 from, engine::Vec2 to, int frames) {
   engine::Input& input = *app().services().input;
   using P = engine::PointerEvent::Phase;

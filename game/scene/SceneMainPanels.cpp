@@ -59,6 +59,7 @@ engine::Vec3 SceneMain::HidePosition(int32_t panelType) const {
 
 void SceneMain::ShowBoard() {
   if (TheBoard) TheBoard->Show();
+  if (TheTutorial) TheTutorial->SetBoardCovered(false);
   if (titleCovered_ && TheBoard && TheBoard->BoardState == Board::BOARD_STATE::NONE) {
     TheStartupBehaviour->ShowNode();
   }
@@ -71,6 +72,8 @@ void SceneMain::ShowBoard() {
 
 void SceneMain::HideBoard() {
   if (TheBoard) TheBoard->Hide();
+  // The tutorial's bands are the board's: under a full screen they would be drawn over it.
+  if (TheTutorial) TheTutorial->SetBoardCovered(true);
   // Full screens are translucent: the title would show through them.
   if (TheStartupBehaviour && TheStartupBehaviour->trans().active()) {
     TheStartupBehaviour->HideNode();

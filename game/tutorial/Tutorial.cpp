@@ -118,6 +118,18 @@ void Tutorial::Undoed() {
   UndoOverlay.FadeBackground(0, FADE_TIME, [this] { UndoOverlay.Hide(); });
 }
 
+void Tutorial::SetBoardCovered(bool covered) {
+  node().SetActive(!covered);
+}
+
+bool Tutorial::IsBoardCovered() const {
+  return !node().active();
+}
+
+bool Tutorial::IsOverlayVisible(const TutorialOverlay& overlay) const {
+  return overlay.IsShown() && node().ActiveInHierarchy();
+}
+
 void Tutorial::BoardMatched() {
   if (TutorialMatchMessage) {
     Match();

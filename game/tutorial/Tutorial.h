@@ -70,6 +70,14 @@ class Tutorial : public QuorvinComponent {
   // The player undid matches through the undo strip while the explanation showed.
   void Undoed();
 
+  // A full screen covers the board (or uncovers it): both overlays belong to the board and are
+  // not drawn over the screen; their own state goes on, so what was shown comes back with the
+  // board. Fades keep running meanwhile.
+  void SetBoardCovered(bool covered);
+  bool IsBoardCovered() const;
+  // The overlay is on screen: shown, and the board not covered.
+  bool IsOverlayVisible(const TutorialOverlay& overlay) const;
+
   // For the board's host: after each match, `Match` or `LastMatch` as the message showing asks.
   void BoardMatched();
   // For the board's host: after an undo through the strip, `Undoed` if the explanation shows.

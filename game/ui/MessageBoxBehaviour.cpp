@@ -275,9 +275,12 @@ void MB::ReadTyping() {
 }
 
 void MB::ReadTaps() {
-  const engine::Input& in = *services().input;
+  engine::Input& in = *services().input;
   App* app = App::Current();
-  if (!app || !in.PointerReleased()) return;
+  // The box is modal: a press while it listens is its own; a release acts only for a press
+  // the box saw, never for one that went down on the screen under it before it showed.
+  if (in.PointerPressed()) in.TakePress(this);
+  if (!app || !in.PointerReleased() || !in.PressTakenBy(this)) return;
   const engine::Vec3 world = app->interfaceCamera().ScreenToWorld(in.PointerPosition());
   const std::pair<engine::Node*, void (MB::*)()> buttons[] = {
       {GoButtonOk, &MB::ButtonConfirm},    {GoButtonConfirm, &MB::ButtonConfirm},

@@ -276,5 +276,27 @@ TEST_F(MessageBoxDrawTest, TapOnAButtonAnswersAndTapsBesideItDoNot) {
   EXPECT_FALSE(box->IsActive);
 }
 
+TEST_F(MessageBoxDrawTest, AReleaseAnswersOnlyForAPressTheBoxSaw) {
+  using P = engine::PointerEvent::Phase;
+  std::vector<R> got;
+  engine::Input& in = *app.services().input;
+  const engine::Vec2 cancel{320 + 120, 480 + 112};
+  // Held down on the screen before the box came, let go over its button: no answer.
+  in.Push(engine::PointerEvent{P::Down, 0, cancel});
+  app.Step(1.0 / 60);
+  box->Show(T::YES_NO, "Restart?", "Yes", "No", "", [&](R r) { got.push_back(r); });
+  for (int i = 0; i < 20; ++i) app.Step(1.0 / 60);
+  in.Push(engine::PointerEvent{P::Up, 0, cancel});
+  app.Step(1.0 / 60);
+  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(box->IsActive);
+  // A press the box saw, released a frame later, answers.
+  in.Push(engine::PointerEvent{P::Down, 0, cancel});
+  app.Step(1.0 / 60);
+  in.Push(engine::PointerEvent{P::Up, 0, cancel});
+  app.Step(1.0 / 60);
+  EXPECT_EQ(got, std::vector<R>{R::CANCEL});
+}
+
 }  // namespace
 }  // namespace game

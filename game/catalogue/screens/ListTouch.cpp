@@ -46,6 +46,9 @@ bool ListTouch::Owns(engine::Vec3 world, ListItem** item) {
 void ListTouch::Press(engine::Vec2 pixel, double now, const engine::InterfaceCamera& camera) {
   ListItem* item = nullptr;
   if (!Owns(camera.ScreenToWorld(pixel), &item)) return;
+  // A list that came into view this frame (opened by this very click) finds the press taken
+  // by the screen that was under the pointer when it went down.
+  if (!services().input->TakePress(this)) return;
   tracking_ = true;
   dragging_ = false;
   pressPixel_ = lastPixel_ = pixel;

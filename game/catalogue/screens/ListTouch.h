@@ -6,7 +6,9 @@
 // Decisions that are not obvious:
 // - A press belongs to the list only when the nearest interface collider under the pointer is
 //   inside the list's subtree and the point is inside the region: a message box over the list
-//   takes the press, and rows scrolled out of the clipped window cannot be pressed.
+//   takes the press, and rows scrolled out of the clipped window cannot be pressed. It must
+//   also be the first to take the press (engine::Input::TakePress): a list that opens in the
+//   frame of a quick click, press and release together, does not act on that click.
 // - The list follows a drag only once the pointer has left the tap slop (the same movement
 //   that keeps an item from acting), so a tap never nudges the list.
 // - The wheel moves 25 units per step (25 / content length of the list, in the scroll

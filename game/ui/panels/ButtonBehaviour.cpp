@@ -1,6 +1,7 @@
 #include "game/ui/panels/ButtonBehaviour.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/BoxCollider.h"
@@ -20,6 +21,8 @@ void ButtonBehaviour::Awake() {
 
 bool ButtonBehaviour::Press() {
   ++presses;
+  // The tap is the button's: a screen that this tap opens does not take its press as well.
+  services().input->TakePress(this);
   engine::Node& n = node();
   engine::TweenManager& tweens = *services().tweens;
   tweens.StopAll(&n);
