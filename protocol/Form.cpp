@@ -1,5 +1,7 @@
 #include "protocol/Form.h"
 
+#include <algorithm>
+
 namespace protocol {
 namespace {
 
@@ -13,20 +15,25 @@ int HexValue(char c) {
 std::optional<std::string> Unescape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '+') {
+  // A save is 100 KB and more of plain Base64 characters: runs between escapes are copied
+  // whole.
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t special = std::min(text.find_first_of("+%", i), text.size());
+    out.append(text.data() + i, special - i);
+    i = special;
+    if (i == text.size()) break;
+    if (text[i] == '+') {
       out += ' ';
-    } else if (c == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      const int hi = HexValue(text[i + 1]);
-      const int lo = HexValue(text[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      out += c;
+      ++i;
+      continue;
     }
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int hi = HexValue(text[i + 1]);
+    const int lo = HexValue(text[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 3;
   }
   return out;
 }

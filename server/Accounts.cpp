@@ -242,7 +242,8 @@ class AccountsRequest {
         return List(type, 1, {(*save)->data, std::to_string((*save)->number)});
       }
       case RequestType::SetSave: {
-        const std::string data = Field(form_, QuorvinCommon::KeyNameReqData);
+        // Present: HandleAccounts refuses a form without it.
+        const std::string& data = *form_.Find(QuorvinCommon::KeyNameReqData);
         const std::string* number = form_.Find(QuorvinCommon::KeyNameSavenumber);
         if (!number || !protocol::ParseDecimal32(*number)) return Refuse(400, "fields");
         if (static_cast<int64_t>(data.size()) > s_.settings.saveBytes || !IsBase64Text(data))

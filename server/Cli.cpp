@@ -194,7 +194,8 @@ int Serve(const Command& c) {
   if (!s.relay.empty()) {
     if (!RelayUrlAllowed(s.relay)) throw SettingsError("mail.relay must be smtps:// or smtp://");
     relay = std::make_unique<Relay>(
-        outbox, RelaySettings{s.relay, s.relayUser, s.relayPassword, s.sender, ""});
+        outbox, RelaySettings{s.relay, s.relayUser, s.relayPassword, s.sender,
+                              s.relayCaFile.empty() ? "" : s.Resolve(s.relayCaFile)});
   }
   HttpServer http(services);
   http.Bind();

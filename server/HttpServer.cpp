@@ -14,6 +14,7 @@
 
 #include "protocol/Accounts.h"
 #include "protocol/Paths.h"
+#include "server/Connections.h"
 #include "server/Content.h"
 #include "server/Crypto.h"
 
@@ -74,13 +75,18 @@ struct HttpServer::Impl {
   explicit Impl(Services& s)
       : services(s),
         https(s.settings.Resolve(s.settings.certificate).c_str(),
-              s.settings.Resolve(s.settings.key).c_str()),
+              s.settings.Resolve(s.settings.key).c_str(), Limits(s.settings), s.metrics),
         content(s.settings.Resolve(s.settings.content)),
         feed(s.settings.Resolve(s.settings.feed)),
         site(s.settings.Resolve(s.settings.content) + "/site") {}
 
+  static ConnectionLimits Limits(const Settings& s) {
+    return {s.maxConnectionsPerAddress, s.maxConnections, s.headerTimeoutSeconds,
+            s.requestTimeoutSeconds, s.keepaliveSeconds, s.trustedProxies};
+  }
+
   Services& services;
-  httplib::SSLServer https;
+  GuardedServer https;
   httplib::Server metrics;
   ContentFolder content;
   ContentFolder feed;
@@ -189,6 +195,7 @@ struct HttpServer::Impl {
     https.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
 
     https.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      GuardedServer::HeadersRead();
       tRequestStart = Clock::now();
       tClient = ClientAddress(req.remote_addr, req.get_header_value("X-Forwarded-For"),
                               services.settings.trustedProxies);
@@ -202,6 +209,7 @@ struct HttpServer::Impl {
       return httplib::Server::HandlerResponse::Unhandled;
     });
     https.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+      GuardedServer::AnswerSent();
       const double seconds = std::chrono::duration<double>(Clock::now() - tRequestStart).count();
       services.metrics.Request(EndpointOf(req.path), res.status, seconds);
       std::ostringstream line;

@@ -64,6 +64,13 @@ const std::vector<Entry>& Entries() {
        INT(readTimeoutSeconds, "read_timeout_seconds")},
       {"server", "keepalive_seconds", "KEEPALIVE_SECONDS",
        INT(keepaliveSeconds, "keepalive_seconds")},
+      {"server", "max_connections", "MAX_CONNECTIONS", INT(maxConnections, "max_connections")},
+      {"server", "max_connections_per_address", "MAX_CONNECTIONS_PER_ADDRESS",
+       INT(maxConnectionsPerAddress, "max_connections_per_address")},
+      {"server", "header_timeout_seconds", "HEADER_TIMEOUT_SECONDS",
+       INT(headerTimeoutSeconds, "header_timeout_seconds")},
+      {"server", "request_timeout_seconds", "REQUEST_TIMEOUT_SECONDS",
+       INT(requestTimeoutSeconds, "request_timeout_seconds")},
       {"server", "trusted_proxies", "TRUSTED_PROXIES",
        [](Settings& s, const std::string& v) { s.trustedProxies = ToList(v); }},
       {"storage", "database", "DATABASE", TEXT(database), true},
@@ -75,6 +82,7 @@ const std::vector<Entry>& Entries() {
       {"mail", "relay", "MAIL_RELAY", TEXT(relay)},
       {"mail", "relay_user", "MAIL_RELAY_USER", TEXT(relayUser)},
       {"mail", "relay_password", "MAIL_RELAY_PASSWORD", TEXT(relayPassword), true},
+      {"mail", "relay_ca_file", "MAIL_RELAY_CA_FILE", TEXT(relayCaFile)},
       {"mail", "sender", "MAIL_SENDER", TEXT(sender)},
       {"mail", "support_to", "MAIL_SUPPORT_TO", TEXT(supportTo)},
       {"shared", "gid", "GID", TEXT(gid)},
@@ -187,6 +195,9 @@ void Settings::Validate() const {
     throw SettingsError("ports must lie from 0 to 65535");
   if (threads < 2 || pool < 1 || pwhashParallel < 1)
     throw SettingsError("threads must be 2 or more, pool and pwhash_parallel 1 or more");
+  if (maxConnections < 1 || maxConnectionsPerAddress < 1 || headerTimeoutSeconds < 1 ||
+      requestTimeoutSeconds < 1 || readTimeoutSeconds < 1 || keepaliveSeconds < 1)
+    throw SettingsError("connection caps and time-outs must be 1 or more");
 }
 
 Settings LoadSettings(const std::string& file, const std::map<std::string, std::string>& flags) {

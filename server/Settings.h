@@ -30,6 +30,13 @@ struct Settings {
   // take an answer; idle keep-alive connections close after keepalive_seconds.
   int readTimeoutSeconds = 10;
   int keepaliveSeconds = 5;
+  // Open connections at most, per client address (IPv6 by /64; trusted proxies only in the
+  // total) and in all; more are closed at once. A request's headers must be in within
+  // header_timeout_seconds, its body read and answer sent within request_timeout_seconds.
+  int maxConnections = 120;
+  int maxConnectionsPerAddress = 32;
+  int headerTimeoutSeconds = 10;
+  int requestTimeoutSeconds = 60;
   // The address players reach this server at; "${server}" in feed files becomes it. Empty:
   // https://localhost:PORT.
   std::string publicUrl;
@@ -46,6 +53,7 @@ struct Settings {
   std::string relay;  // smtps://host:port or smtp://host:port (STARTTLS required)
   std::string relayUser;
   std::string relayPassword;  // secret
+  std::string relayCaFile;    // the authority of the relay's certificate; empty: the system's
   std::string sender = "Tessaroon <noreply@localhost>";
   std::string supportTo = "support@localhost";
   // [shared]: the build's values, the same in every copy of the game (public)

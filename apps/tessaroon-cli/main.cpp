@@ -31,7 +31,9 @@ const std::vector<Subcommand>& Subcommands() {
   namespace a = game::automation;
   static const std::vector<Subcommand> table = {
       {"--version", "--version", Version},
-      {"run", "run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE] [--speech]",
+      {"run",
+       "run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE] [--speech] [--server URL] "
+       "[--ca-file FILE]",
        [](const Args& args) { return a::RunScriptCli(args, std::cin, std::cout, std::cerr); }},
       {"deal", "deal FILE [--tileset NAME] [--seed N]",
        [](const Args& args) { return a::RunDealCli(args, std::cout, std::cerr); }},

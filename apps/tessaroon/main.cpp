@@ -7,7 +7,8 @@
 // In a window, --frames quits after that many frames (smoke tests under a virtual display), and
 // --frame-stats logs the frame phases' times every few seconds and at quit. --server (or
 // TESS_SERVER) names the one server of content, feed and accounts; --ca-file adds a trusted
-// certificate authority (a local server's) to the system's.
+// certificate authority (a local server's) to the system's. With neither a server nor one
+// built in (TESS_DEFAULT_SERVER), the game makes no request at all.
 // --speech turns spoken feedback on for this run, whatever the option says; it speaks
 // through the system's speech service.
 #include <algorithm>
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
   const std::optional<Args> args = Parse(argc, argv);
   if (!args) {
     std::cerr << "usage: tessaroon [--data-dir DIR] [--size WxH] [--frames N] [--frame-stats] "
-                 "[--speech]\n"
+                 "[--speech] [--server URL] [--ca-file FILE]\n"
                  "       tessaroon --screenshot FILE [--size WxH] [--frames N] [--data-dir DIR]\n";
     return 2;
   }

@@ -75,8 +75,6 @@ class Globals {
       "^cFF0FNew in this version:^cFFFF\n\n- 25 new free boards.\n- You can now play the last 12 "
       "months of Daily Boards.";
   static constexpr std::string_view UPDATE_VERSION = "x";
-  // The maker's privacy page (the first launch's question opens it).
-  static constexpr std::string_view PRIVACY_POLICY_URL = "https://tessaroon.example/privacy";
   static constexpr std::string_view OPTION_DEFAULT_BACKGROUND = "ScBackground-01";
   static constexpr std::string_view OPTION_DEFAULT_TILESET = "classic6";
   static constexpr std::string_view SCENE_LOAD = "SceneLoad";
@@ -223,6 +221,9 @@ class Globals {
   static engine::Vec3 GetMousePosition(float customZ);
   // The base address of downloadable content, from the online options.
   static std::string GetAssetBundleUrlConst();
+  // The maker's privacy page on the run's server (the first launch's question opens it);
+  // empty when the run has no server.
+  static std::string GetPrivacyPolicyUrl();
 };
 
 }  // namespace game

@@ -34,7 +34,18 @@ std::unique_ptr<engine::RenderBackend> MakeDisplay(const RunOptions& o) {
 
 }  // namespace
 
-engine::Backends MakeBackends(const RunOptions& o, std::function<double()> gameTime) {
+std::string_view DefaultServer() {
+  return TESS_DEFAULT_SERVER;
+}
+
+std::string ServerBase(const RunOptions& o) {
+  return o.serverBase.empty() ? std::string(DefaultServer()) : o.serverBase;
+}
+
+engine::Backends MakeBackends(const RunOptions& options, std::function<double()> gameTime) {
+  // With no server there is nothing to talk to: the run is offline whatever it asked for.
+  RunOptions o = options;
+  if (ServerBase(o).empty()) o.network = false;
   engine::Backends b;
   b.renderer = std::make_unique<engine::Renderer>(MakeDisplay(o));
   // Without a data folder the run keeps nothing: an in-memory store and a device whose

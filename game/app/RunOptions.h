@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/runtime/Runtime.h"
 
@@ -27,7 +28,7 @@ struct RunOptions {
   std::string resourcesDir;      // extra resource root searched first; empty for the defaults
   bool sound = false;            // an audio device (falls back to silent when there is none)
   bool network = false;          // real HTTPS; offline otherwise
-  std::string caFile;            // extra certificates for a local server
+  std::string caFile;            // a certificate authority trusted beside the system's
   std::string serverBase;        // one server for content, feed and accounts (--server)
   std::optional<uint64_t> seed;  // the random source; seeded from the time when unset
   // Spoken feedback for this run whatever the option says (--speech), and whether sentences
@@ -35,6 +36,12 @@ struct RunOptions {
   bool speech = false;
   bool systemSpeech = false;
 };
+
+// The server of a shipped build (the TESS_DEFAULT_SERVER CMake setting); empty by default.
+std::string_view DefaultServer();
+// The server this run talks to: the one it was given, else the build's. Empty: none, and the
+// run makes no request at all (not even a name lookup).
+std::string ServerBase(const RunOptions& options);
 
 // `gameTime` reads the run's game clock: without a sound device, sounds last their length in
 // game time, so that a run plays out the same however fast the machine steps it.

@@ -182,7 +182,14 @@ void SceneMain::StartTutorialBoard() {
 
 void SceneMain::MessageBoxAdsConsent(MessageBoxBehaviour::MSGBOX_RESULT result) {
   if (result != MessageBoxBehaviour::MSGBOX_RESULT::CONFIRM) return;
-  if (services().device) services().device->OpenURL(std::string(Globals::PRIVACY_POLICY_URL));
+  // Without a server there is no page to open: the copy packaged with the server's content
+  // (content/site/privacy.html) says the same.
+  const std::string privacy = Globals::GetPrivacyPolicyUrl();
+  if (privacy.empty()) {
+    Globals::Log("No server: the privacy policy is not opened");
+  } else if (services().device) {
+    services().device->OpenURL(privacy);
+  }
   // The box stays until the player accepts.
   TheMessageBoxBehaviour->CancelClose = true;
 }

@@ -21,7 +21,7 @@ void CreateSharedObjects(Globals& g) {
   if (!g.options) g.options = std::make_shared<Options>();
   if (!g.onlineOptions) {
     g.onlineOptions = std::make_shared<OnlineOptions>();
-    if (const App* app = App::Current()) g.onlineOptions->UseServer(app->options().serverBase);
+    if (const App* app = App::Current()) g.onlineOptions->UseServer(ServerBase(app->options()));
   }
   if (!g.goalManager) g.goalManager = std::make_shared<GoalManager>();
   QuorvinPlatform::CreateIfMissing(g);

@@ -10,6 +10,7 @@
 #include "game/app/Globals.h"
 #include "game/persistence/QuorvinSave.h"
 #include "game/persistence/Utf16.h"
+#include "protocol/Paths.h"
 
 namespace game {
 namespace {
@@ -67,6 +68,8 @@ std::string SaveKey(const char* name) {
   return std::string("s.oo.") + name;
 }
 
+constexpr const char* kAddressBaseKey = "addressbase";
+
 }  // namespace
 
 int32_t OnlineOptions::TryParseInt(std::string_view str) {
@@ -80,15 +83,23 @@ void OnlineOptions::ProcessText(std::string_view text) {
 
 void OnlineOptions::UseServer(std::string base) {
   while (!base.empty() && base.back() == '/') base.pop_back();
-  serverBase_ = std::move(base);
+  std::optional<std::string> url = base.empty() ? std::nullopt : AsServerAddress(base);
+  if (!base.empty() && !url) Globals::Log("Not a server address, working offline: " + base);
+  serverBase_ = url.value_or("");
   ApplyServerBase();
 }
 
 void OnlineOptions::ApplyServerBase() {
-  if (serverBase_.empty()) return;
-  assetbundleurl = serverBase_ + "/app/assets/tessaroon/";
-  feedurl = serverBase_ + "/app/feed/";
-  qvraccaddress = serverBase_ + "/api/Accounts";
+  addressBase_ = serverBase_;
+  if (serverBase_.empty()) {
+    assetbundleurl.clear();
+    feedurl.clear();
+    qvraccaddress.clear();
+    return;
+  }
+  assetbundleurl = serverBase_ + std::string(ASSETBUNDLE_PATH);
+  feedurl = serverBase_ + std::string(FEED_PATH);
+  qvraccaddress = serverBase_ + std::string(QVRACC_PATH);
 }
 
 void OnlineOptions::ParseText(std::string_view text) {
@@ -104,7 +115,8 @@ void OnlineOptions::ParseText(std::string_view text) {
     if (parts.size() < 2) continue;
     RetrieveValue(std::string(Trim(parts[0])), std::string(Trim(parts[1])));
   }
-  ApplyServerBase();
+  // Whatever addresses the feed sent came from the run's server.
+  addressBase_ = serverBase_;
 }
 
 std::optional<std::string> OnlineOptions::AsServerAddress(std::string_view value) {
@@ -147,6 +159,7 @@ void OnlineOptions::Save() {
       QuorvinSave::SetInt(SaveKey(name), field);
     }
   });
+  QuorvinSave::SetString(SaveKey(kAddressBaseKey), addressBase_);
 }
 
 void OnlineOptions::Load() {
@@ -159,14 +172,34 @@ void OnlineOptions::Load() {
           Q::GetInt(SaveKey(name), field, Q::SaveType::Local, Q::OverwriteWith::CurrentSavetype);
     }
   });
-  ApplyServerBase();
+  // Saved addresses hold only for the server they came from; a save of an older build has
+  // no server beside them and counts as another's.
+  const std::string savedBase = Q::GetString(SaveKey(kAddressBaseKey), "", Q::SaveType::Local);
+  if (serverBase_.empty() || savedBase != serverBase_) {
+    ApplyServerBase();
+    return;
+  }
+  addressBase_ = savedBase;
+  // A saved address that is no longer a usable server address falls back to the server's own.
+  auto usable = [](std::string& field, std::string made) {
+    if (!AsServerAddress(field)) field = std::move(made);
+  };
+  usable(assetbundleurl, serverBase_ + std::string(ASSETBUNDLE_PATH));
+  usable(feedurl, serverBase_ + std::string(FEED_PATH));
+  usable(qvraccaddress, serverBase_ + std::string(QVRACC_PATH));
 }
 
 // Globals' view of the online options lives with them, so that the bottom layer need not know
 // their fields.
 std::string Globals::GetAssetBundleUrlConst() {
   const auto& online = Get().onlineOptions;
-  return online ? online->assetbundleurl : std::string(OnlineOptions::DEFAULT_ASSETBUNDLE_URL);
+  return online ? online->assetbundleurl : std::string();
+}
+
+std::string Globals::GetPrivacyPolicyUrl() {
+  const auto& online = Get().onlineOptions;
+  if (!online || online->serverBase().empty()) return {};
+  return online->serverBase() + std::string(protocol::web::kPrivacyPage);
 }
 
 }  // namespace game

@@ -26,7 +26,7 @@ TEST(OnlineOptions, ParseTextWorstCases) {
   fresh.ParseText("");
   fresh.ParseText(";;;===;;");
   EXPECT_EQ(fresh.showrating, 0);
-  EXPECT_EQ(fresh.feedurl, OnlineOptions::DEFAULT_FEED_URL);
+  EXPECT_EQ(fresh.feedurl, "");  // no server, no address
 }
 
 TEST(OnlineOptions, ServerAddressesAreWebAddressesWithAHostStoredAsHttps) {
@@ -46,8 +46,8 @@ TEST(OnlineOptions, ServerAddressesAreWebAddressesWithAHostStoredAsHttps) {
     OnlineOptions o;
     EXPECT_TRUE(o.RetrieveValue("assetbundleurl", value));
     o.RetrieveValue("qvraccaddress", value);
-    EXPECT_EQ(o.assetbundleurl, want ? want : OnlineOptions::DEFAULT_ASSETBUNDLE_URL) << value;
-    EXPECT_EQ(o.qvraccaddress, want ? want : OnlineOptions::DEFAULT_QVRACC_ADDRESS) << value;
+    EXPECT_EQ(o.assetbundleurl, want ? want : "") << value;
+    EXPECT_EQ(o.qvraccaddress, want ? want : "") << value;
   }
 }
 
@@ -66,30 +66,76 @@ TEST(OnlineOptions, RetrieveValueMatchesExactKeysOnly) {
 TEST(OnlineOptions, ProcessTextSavesAndLoadReadsTheLocalSaveOnly) {
   testing::SaveTestApp t;
   OnlineOptions o;
+  o.UseServer("https://server.test");
   o.ProcessText("showrating=2;qvraccaddress=https://x/api");
-  EXPECT_EQ(t.manager->ListSaveItems.size(), 19u);
+  EXPECT_EQ(t.manager->ListSaveItems.size(), 20u);
   EXPECT_EQ(t.manager->ListSaveItems.items().front().ID, "s.oo.showad1");
-  EXPECT_EQ(t.manager->ListSaveItems.items().back().ID, "s.oo.qvraccenabled");
+  EXPECT_EQ(t.manager->ListSaveItems.items().back().ID, "s.oo.addressbase");
   t.manager->AddSavegameItem("s.oo.showrating", engine::Json(7), QuorvinSave::SaveType::Cloud);
   OnlineOptions loaded;
+  loaded.UseServer("https://server.test");
   loaded.Load(QuorvinSave::SaveType::Cloud);
   EXPECT_EQ(loaded.showrating, 2);
   EXPECT_EQ(loaded.qvraccaddress, "https://x/api");
   EXPECT_EQ(loaded.numsecsadnewgame, 360);
 }
 
-TEST(OnlineOptions, AServerGivenAtRunTimeWinsOverFeedAndSave) {
+// The addresses of a run: made from its server, or from a feed of that same server saved in
+// an earlier run; another server's, or none, drop what was saved.
+TEST(OnlineOptions, AddressesFollowTheRunsServer) {
+  struct Case {
+    const char* what;
+    const char* server;     // the run's (given, from the environment or the build's)
+    const char* savedFrom;  // the server of an earlier run whose feed moved the addresses
+    const char* feedurl;    // expected
+    const char* qvraccaddress;
+  } cases[] = {
+      {"server, nothing saved", "https://localhost:8443/", nullptr,
+       "https://localhost:8443/app/feed/", "https://localhost:8443/api/Accounts"},
+      {"plain http is made https", "http://127.0.0.1:9/", nullptr, "https://127.0.0.1:9/app/feed/",
+       "https://127.0.0.1:9/api/Accounts"},
+      {"saved with the same server", "https://a.test", "https://a.test", "https://cdn.test/feed/",
+       "https://a.test/api/Accounts"},
+      {"saved with another server", "https://b.test", "https://a.test", "https://b.test/app/feed/",
+       "https://b.test/api/Accounts"},
+      {"saved with no server beside", "https://a.test", "",
+       "https://a.test/app/feed/", "https://a.test/api/Accounts"},
+      {"no server, an earlier run's saved", "", "https://a.test", "", ""},
+      {"no server, nothing saved", "", nullptr, "", ""},
+      {"not a server address", "localhost:8443", nullptr, "", ""},
+  };
+  for (const Case& c : cases) {
+    testing::SaveTestApp t;
+    if (c.savedFrom) {
+      OnlineOptions earlier;
+      earlier.UseServer(c.savedFrom);
+      // With no server (as an older build, which saved none beside its addresses).
+      earlier.ProcessText("feedurl=https://cdn.test/feed/;showrating=1");
+    }
+    OnlineOptions o;
+    o.UseServer(c.server);
+    o.Load();
+    EXPECT_EQ(o.feedurl, c.feedurl) << c.what;
+    EXPECT_EQ(o.qvraccaddress, c.qvraccaddress) << c.what;
+    EXPECT_EQ(o.assetbundleurl.empty(), *c.feedurl == '\0') << c.what;
+    if (c.savedFrom) {
+      EXPECT_EQ(o.showrating, 1) << c.what;  // the other options stay
+    }
+  }
+}
+
+TEST(OnlineOptions, AFeedOfTheRunsServerMayMoveItsAddresses) {
   testing::SaveTestApp t;
-  OnlineOptions fed;
-  fed.ProcessText("feedurl=https://elsewhere/app/feed/;qvraccaddress=https://elsewhere/api");
   OnlineOptions o;
-  o.UseServer("https://localhost:8443/");
-  EXPECT_EQ(o.feedurl, "https://localhost:8443/app/feed/");
-  o.Load();
-  EXPECT_EQ(o.qvraccaddress, "https://localhost:8443/api/Accounts");
-  o.ParseText("assetbundleurl=https://elsewhere/;showrating=1");
-  EXPECT_EQ(o.assetbundleurl, "https://localhost:8443/app/assets/tessaroon/");
-  EXPECT_EQ(o.showrating, 1);
+  o.UseServer("https://localhost:8443");
+  o.ProcessText("assetbundleurl=https://cdn.test/assets/;feedurl=ftp://nowhere/");
+  EXPECT_EQ(o.assetbundleurl, "https://cdn.test/assets/");
+  EXPECT_EQ(o.feedurl, "https://localhost:8443/app/feed/");  // not a server address: kept
+  EXPECT_EQ(o.addressBase(), "https://localhost:8443");
+  OnlineOptions next;
+  next.UseServer("https://localhost:8443/");
+  next.Load();
+  EXPECT_EQ(next.assetbundleurl, "https://cdn.test/assets/");
 }
 
 }  // namespace

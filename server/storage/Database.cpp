@@ -16,7 +16,7 @@ std::optional<int64_t> Sql::QueryInt(std::string_view sql, const std::vector<Sql
 }
 
 std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize) {
-  if (url.rfind("sqlite:", 0) == 0) return OpenSqlite(url.substr(7));
+  if (url.rfind("sqlite:", 0) == 0) return OpenSqlite(url.substr(7), poolSize);
   if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0)
     return OpenPostgres(url, poolSize);
   throw DatabaseError("database URL must start with sqlite: or postgresql://");

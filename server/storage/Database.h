@@ -43,6 +43,9 @@ class Database {
   // Runs `work` in one transaction: committed when it returns, rolled back when it throws.
   // Throws DatabaseError when the database fails.
   virtual void Transact(const std::function<void(Sql&)>& work) = 0;
+  // The same for work that only reads: on SQLite it runs beside other readers and beside the
+  // one writer instead of waiting for them.
+  virtual void Read(const std::function<void(Sql&)>& work) { Transact(work); }
   virtual std::string_view Engine() const = 0;
 };
 
@@ -50,7 +53,8 @@ class Database {
 // environment variables). Throws DatabaseError when it cannot be opened.
 std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize);
 
-std::unique_ptr<Database> OpenSqlite(const std::string& path);
+// `readers` connections at most read beside the one writer.
+std::unique_ptr<Database> OpenSqlite(const std::string& path, int readers = 4);
 std::unique_ptr<Database> OpenPostgres(const std::string& url, int poolSize);
 
 // Brings the schema to the newest numbered migration; returns how many ran.

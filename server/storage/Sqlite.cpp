@@ -1,13 +1,20 @@
-// SQLite: one connection in WAL mode, used by one transaction at a time.
+// SQLite in WAL mode: one writing connection, used by one transaction at a time, and a pool
+// of reading connections that run beside it.
 //
-// Writes are serialised by SQLite anyway; a single connection under a mutex keeps statement
-// caching simple and costs nothing at the rates one machine sees. synchronous=NORMAL in WAL
-// mode never loses a committed transaction when the process dies; only a power cut may drop
-// the last few, and never corrupts the file.
+// SQLite lets one writer in at a time anyway; the writers of this process queue on a mutex
+// rather than on SQLite's busy handler, which sleeps in steps of milliseconds. Readers see
+// the last committed state without waiting for the writer, so GetSavenumber and GetSave scale
+// with the threads. synchronous=NORMAL in WAL mode never loses a committed transaction when
+// the process dies; only a power cut may drop the last few, and never corrupts the file.
+// Checkpoints (copying the log back into the database, with its fsync) run on a thread of
+// their own, so that no writer waits for the disk.
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "server/storage/Database.h"
 
@@ -22,40 +29,47 @@ std::string ToSqlite(std::string_view sql) {
   return out;
 }
 
-class SqliteDb final : public Database, private Sql {
+class SqliteConnection final : public Sql {
  public:
-  explicit SqliteDb(const std::string& path) {
+  SqliteConnection(const std::string& path, bool reader) {
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
       std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
+      db_ = nullptr;
       throw DatabaseError("cannot open SQLite database: " + why);
     }
+    // Other processes (the command line, a second server on the same file) still meet the
+    // busy handler.
     sqlite3_busy_timeout(db_, 5000);
-    Run("PRAGMA journal_mode=WAL");
-    Run("PRAGMA synchronous=NORMAL");
+    if (reader) {
+      Run("PRAGMA query_only=ON");
+    } else {
+      Run("PRAGMA journal_mode=WAL");
+      Run("PRAGMA synchronous=NORMAL");
+    }
     Run("PRAGMA foreign_keys=ON");
   }
-  ~SqliteDb() override {
+  ~SqliteConnection() override {
     for (auto& [text, stmt] : statements_) sqlite3_finalize(stmt);
     sqlite3_close(db_);
   }
+  sqlite3* Handle() const { return db_; }
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-  void Transact(const std::function<void(Sql&)>& work) override {
-    std::lock_guard lock(mutex_);
-    Run("BEGIN IMMEDIATE");
+  void Transact(const char* begin, const std::function<void(Sql&)>& work) {
+    Exec(begin);
     try {
       work(*this);
-      Run("COMMIT");
+      Exec("COMMIT");
     } catch (...) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;
     }
   }
-  std::string_view Engine() const override { return "sqlite"; }
 
- private:
   std::vector<SqlRow> Query(std::string_view sql, const std::vector<SqlValue>& params) override {
     sqlite3_stmt* stmt = Prepare(sql);
     sqlite3_reset(stmt);
@@ -66,20 +80,26 @@ class SqliteDb final : public Database, private Sql {
       if (const auto* n = std::get_if<int64_t>(&params[i])) {
         rc = sqlite3_bind_int64(stmt, at, *n);
       } else if (const auto* s = std::get_if<std::string>(&params[i])) {
-        rc = sqlite3_bind_text64(stmt, at, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = sqlite3_bind_text64(stmt, at, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
       } else {
         rc = sqlite3_bind_null(stmt, at);
       }
       if (rc != SQLITE_OK) Fail("bind");
     }
+    // Bound without a copy: `params` outlives the statement's use of them, and the bindings
+    // are cleared before returning.
+    struct Unbind {
+      sqlite3_stmt* stmt;
+      ~Unbind() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+      }
+    } unbind{stmt};
     std::vector<SqlRow> rows;
     while (true) {
       const int rc = sqlite3_step(stmt);
       if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) {
-        sqlite3_reset(stmt);
-        Fail("step");
-      }
+      if (rc != SQLITE_ROW) Fail("step");
       SqlRow row;
       const int columns = sqlite3_column_count(stmt);
       for (int c = 0; c < columns; ++c) {
@@ -92,19 +112,19 @@ class SqliteDb final : public Database, private Sql {
       }
       rows.push_back(std::move(row));
     }
-    sqlite3_reset(stmt);
     return rows;
   }
 
+ private:
   sqlite3_stmt* Prepare(std::string_view sql) {
-    const std::string text = ToSqlite(sql);
-    auto it = statements_.find(text);
+    auto it = statements_.find(sql);
     if (it != statements_.end()) return it->second;
+    const std::string text = ToSqlite(sql);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &stmt, nullptr) !=
         SQLITE_OK)
       Fail("prepare");
-    statements_.emplace(text, stmt);
+    statements_.emplace(std::string(sql), stmt);
     return stmt;
   }
 
@@ -122,14 +142,131 @@ class SqliteDb final : public Database, private Sql {
   }
 
   sqlite3* db_ = nullptr;
-  std::mutex mutex_;
+  // Keyed by the text as the store writes it, so that a cached statement costs one lookup.
   std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
+};
+
+class SqliteDb final : public Database {
+ public:
+  SqliteDb(std::string path, int readers)
+      : path_(std::move(path)),
+        writer_(path_, false),
+        checkpointer_(path_, false),
+        readerCap_(readers < 1 ? 1 : readers) {
+    sqlite3_wal_hook(writer_.Handle(), &SqliteDb::OnCommit, this);
+    checkpoints_ = std::thread([this] { Checkpoints(); });
+  }
+  ~SqliteDb() override {
+    {
+      std::lock_guard lock(checkpointMutex_);
+      stopping_ = true;
+    }
+    checkpointWanted_.notify_one();
+    checkpoints_.join();
+  }
+  SqliteDb(const SqliteDb&) = delete;
+  SqliteDb& operator=(const SqliteDb&) = delete;
+
+  void Transact(const std::function<void(Sql&)>& work) override {
+    std::lock_guard lock(writeMutex_);
+    writer_.Transact("BEGIN IMMEDIATE", work);
+  }
+
+  void Read(const std::function<void(Sql&)>& work) override {
+    std::unique_ptr<SqliteConnection> reader = Acquire();
+    struct Release {
+      SqliteDb& db;
+      std::unique_ptr<SqliteConnection>& reader;
+      ~Release() { db.Give(std::move(reader)); }
+    } release{*this, reader};
+    reader->Transact("BEGIN", work);
+  }
+
+  std::string_view Engine() const override { return "sqlite"; }
+
+ private:
+  std::unique_ptr<SqliteConnection> Acquire() {
+    std::unique_lock lock(poolMutex_);
+    freed_.wait(lock, [&] { return !idle_.empty() || opened_ < readerCap_; });
+    if (!idle_.empty()) {
+      std::unique_ptr<SqliteConnection> reader = std::move(idle_.back());
+      idle_.pop_back();
+      return reader;
+    }
+    ++opened_;
+    lock.unlock();
+    try {
+      return std::make_unique<SqliteConnection>(path_, true);
+    } catch (...) {
+      {
+        std::lock_guard again(poolMutex_);
+        --opened_;
+      }
+      freed_.notify_one();
+      throw;
+    }
+  }
+
+  void Give(std::unique_ptr<SqliteConnection> reader) {
+    {
+      std::lock_guard lock(poolMutex_);
+      idle_.push_back(std::move(reader));
+    }
+    freed_.notify_one();
+  }
+
+  // Called by SQLite after each commit, with the pages now in the log (in place of its own
+  // checkpoint in the committing thread).
+  static int OnCommit(void* self, sqlite3*, const char*, int pages) {
+    auto* db = static_cast<SqliteDb*>(self);
+    if (pages >= kCheckpointPages) {
+      {
+        std::lock_guard lock(db->checkpointMutex_);
+        db->checkpointDue_ = true;
+      }
+      db->checkpointWanted_.notify_one();
+    }
+    return SQLITE_OK;
+  }
+
+  // A passive checkpoint never blocks the writer or the readers; it copies what no reader
+  // still needs, and the log starts over once all of it is copied.
+  void Checkpoints() {
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+      checkpointWanted_.wait_for(lock, std::chrono::seconds(1),
+                                 [&] { return stopping_ || checkpointDue_; });
+      if (stopping_) break;
+      checkpointDue_ = false;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(checkpointer_.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
+  static constexpr int kCheckpointPages = 1000;
+
+  std::string path_;
+  std::mutex writeMutex_;
+  SqliteConnection writer_;
+  SqliteConnection checkpointer_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWanted_;
+  bool checkpointDue_ = false;
+  bool stopping_ = false;
+  std::thread checkpoints_;
+  std::mutex poolMutex_;
+  std::condition_variable freed_;
+  std::vector<std::unique_ptr<SqliteConnection>> idle_;
+  int opened_ = 0;
+  const int readerCap_;
 };
 
 }  // namespace
 
-std::unique_ptr<Database> OpenSqlite(const std::string& path) {
-  return std::make_unique<SqliteDb>(path);
+std::unique_ptr<Database> OpenSqlite(const std::string& path, int readers) {
+  return std::make_unique<SqliteDb>(path, readers);
 }
 
 }  // namespace server

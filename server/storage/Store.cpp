@@ -63,13 +63,13 @@ std::optional<DeviceRef> Store::CreateAccount(const std::string& email, const st
 
 std::optional<Account> Store::FindAccount(const std::string& email) {
   std::optional<Account> found;
-  db_.Transact([&](Sql& sql) { found = ReadAccount(sql, "email = $1", email); });
+  db_.Read([&](Sql& sql) { found = ReadAccount(sql, "email = $1", email); });
   return found;
 }
 
 std::optional<Account> Store::FindAccountById(int64_t id) {
   std::optional<Account> found;
-  db_.Transact([&](Sql& sql) { found = ReadAccount(sql, "id = $1", id); });
+  db_.Read([&](Sql& sql) { found = ReadAccount(sql, "id = $1", id); });
   return found;
 }
 
@@ -81,7 +81,7 @@ DeviceRef Store::AttachDevice(int64_t accountId, const std::string& deviceHash, 
 
 std::optional<DeviceRef> Store::FindDevice(const std::string& deviceHash) {
   std::optional<DeviceRef> ref;
-  db_.Transact([&](Sql& sql) {
+  db_.Read([&](Sql& sql) {
     std::vector<SqlRow> rows =
         sql.Query("SELECT account_id, did2 FROM devices WHERE hash = $1", {deviceHash});
     if (!rows.empty()) ref = DeviceRef{ToInt(rows[0][0]), ToInt(rows[0][1])};
@@ -159,7 +159,7 @@ bool Store::RemoveDevice(const DeviceProof& proof) {
 
 std::optional<int64_t> Store::GetSavenumber(const DeviceProof& proof) {
   std::optional<int64_t> number;
-  db_.Transact([&](Sql& sql) {
+  db_.Read([&](Sql& sql) {
     if (!Holds(sql, proof)) return;
     number = sql.QueryInt("SELECT number FROM saves WHERE account_id = $1", {proof.accountId})
                  .value_or(0);
@@ -169,7 +169,7 @@ std::optional<int64_t> Store::GetSavenumber(const DeviceProof& proof) {
 
 std::optional<std::optional<StoredSave>> Store::GetSave(const DeviceProof& proof) {
   std::optional<std::optional<StoredSave>> result;
-  db_.Transact([&](Sql& sql) {
+  db_.Read([&](Sql& sql) {
     if (!Holds(sql, proof)) return;
     std::vector<SqlRow> rows =
         sql.Query("SELECT data, number FROM saves WHERE account_id = $1", {proof.accountId});
@@ -216,7 +216,7 @@ void Store::StoreErrorReport(const std::string& keyHash, const std::string& body
 
 int64_t Store::ErrorReportBytes() {
   int64_t total = 0;
-  db_.Transact([&](Sql& sql) {
+  db_.Read([&](Sql& sql) {
     total = sql.QueryInt("SELECT SUM(bytes) FROM error_reports", {}).value_or(0);
   });
   return total;
@@ -236,7 +236,7 @@ void Store::IssueCode(const SupportCode& code, const std::optional<std::string>&
 
 std::optional<SupportCode> Store::FindCode(const std::string& code, int64_t now) {
   std::optional<SupportCode> found;
-  db_.Transact([&](Sql& sql) {
+  db_.Read([&](Sql& sql) {
     std::vector<SqlRow> rows = sql.Query(
         "SELECT code, direction, created_at, expires_at FROM support_codes"
         " WHERE code = $1 AND expires_at > $2",
@@ -250,7 +250,7 @@ std::optional<SupportCode> Store::FindCode(const std::string& code, int64_t now)
 
 std::vector<SupportCode> Store::ListCodes() {
   std::vector<SupportCode> codes;
-  db_.Transact([&](Sql& sql) {
+  db_.Read([&](Sql& sql) {
     for (const SqlRow& r : sql.Query(
              "SELECT c.code, c.direction, c.created_at, c.expires_at, u.code FROM support_codes c"
              " LEFT JOIN support_uploads u ON u.code = c.code ORDER BY c.created_at, c.code",

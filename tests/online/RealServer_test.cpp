@@ -6,11 +6,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/automation/CliCommands.h"
 #include "game/download/ItemDownloadManager.h"
 #include "game/online/QuorvinExceptionHandler.h"
 #include "game/online/QuorvinNetwork.h"
@@ -104,6 +106,22 @@ TEST_F(RealServer, FeedDownloadCacheAndReport) {
   ASSERT_TRUE(StepUntil(app, [&] { return arrived == 1; }));
   EXPECT_EQ(app.globals().quorvinNetwork.Get()->feedRequests, 0);
   app.runtime().Quit();
+}
+
+// `tessaroon-cli run --server URL --ca-file FILE`: the scripted game takes its feed from the
+// server it was given, trusting that server's certificate authority beside the system's.
+TEST_F(RealServer, ScriptedRunWithAServer) {
+  const std::string base = "https://localhost:" + std::to_string(server.Port());
+  std::string script;
+  for (int i = 0; i < 20; ++i) script += "frames 600\n";
+  script += "expect network.lastResult \"feed\"\n"
+            "expect onlineOptions.showrating 1\n"
+            "expect onlineOptions.feedurl \"" + base + "/app/feed/\"\n";
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  const int code = game::automation::RunScriptCli(
+      {"-", "--server", base, "--ca-file", server.Data() + "/tls/ca.crt"}, in, out, err);
+  EXPECT_EQ(code, 0) << err.str();
 }
 
 }  // namespace
