@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "protocol/Shared.h"
+#include "server/Faults.h"
 
 namespace server {
 namespace {
@@ -116,6 +117,8 @@ const std::vector<Entry>& Entries() {
        INT(supportFailuresPerHour, "support_failures_per_hour")},
       {"limits", "connections_total", "CONNECTIONS_TOTAL",
        INT(connectionsTotal, "connections_total")},
+      {"testing", "faults", "FAULTS",
+       [](Settings& s, const std::string& v) { s.faults = ToList(v); }},
   };
   return entries;
 }
@@ -187,6 +190,9 @@ void Settings::Validate() const {
     throw SettingsError("ports must lie from 0 to 65535");
   if (threads < 2 || pool < 1 || pwhashParallel < 1)
     throw SettingsError("threads must be 2 or more, pool and pwhash_parallel 1 or more");
+  if (!faults.empty() && !IsLoopbackHost(listen))
+    throw SettingsError("testing.faults is for tests: the server must listen on loopback");
+  Faults checked(faults);  // throws on a rule it cannot read
 }
 
 Settings LoadSettings(const std::string& file, const std::map<std::string, std::string>& flags) {
