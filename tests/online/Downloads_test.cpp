@@ -93,7 +93,8 @@ class FaultyServer : public ::testing::Test {
       const size_t line = log.rfind('\n', at);
       const std::string head = log.substr(line == std::string::npos ? 0 : line + 1,
                                           at - (line == std::string::npos ? 0 : line + 1));
-      n += head.find(" access ") != std::string::npos && (head.ends_with(" GET content ") || head.ends_with(" GET feed "));
+      n += head.find(" access ") != std::string::npos &&
+           (head.ends_with(" GET content ") || head.ends_with(" GET feed "));
     }
     return n;
   }
