@@ -205,6 +205,8 @@ int Serve(const Command& c) {
   std::cerr << "serving https://" << s.listen << ":" << http.Port() << " on " << o.db->Engine()
             << ", metrics on http://" << s.metricsListen << ":" << http.MetricsPort()
             << "/metrics\n";
+  if (!s.faults.empty())
+    std::cerr << "TEST ONLY: " << s.faults.size() << " fault rule(s) in force (testing.faults)\n";
   gServer = &http;
   struct sigaction sa {};
   sa.sa_handler = [](int) {

@@ -17,6 +17,7 @@
 #include "server/Connections.h"
 #include "server/Content.h"
 #include "server/Crypto.h"
+#include "server/Faults.h"
 
 namespace server {
 namespace {
@@ -25,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 
 thread_local Clock::time_point tRequestStart;
 thread_local std::string tClient;
+// The body of this request trickles out over this time (a fault of a test).
+thread_local std::chrono::milliseconds tDrip{0};
 
 std::string Trim(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
@@ -78,7 +81,8 @@ struct HttpServer::Impl {
               s.settings.Resolve(s.settings.key).c_str(), Limits(s.settings), s.metrics),
         content(s.settings.Resolve(s.settings.content)),
         feed(s.settings.Resolve(s.settings.feed)),
-        site(s.settings.Resolve(s.settings.content) + "/site") {}
+        site(s.settings.Resolve(s.settings.content) + "/site"),
+        faults(s.settings.faults) {}
 
   static ConnectionLimits Limits(const Settings& s) {
     return {s.maxConnectionsPerAddress, s.maxConnections, s.headerTimeoutSeconds,
@@ -91,6 +95,7 @@ struct HttpServer::Impl {
   ContentFolder content;
   ContentFolder feed;
   ContentFolder site;
+  Faults faults;
   int port = 0;
   int metricsPort = 0;
   std::thread metricsThread;
@@ -129,12 +134,21 @@ struct HttpServer::Impl {
       return;
     }
     const std::shared_ptr<const std::string> bytes = file->bytes;
-    res.set_content_provider(bytes->size(), file->contentType,
-                             [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
-                               sink.write(bytes->data() + offset,
-                                          std::min(length, bytes->size() - offset));
-                               return true;
-                             });
+    const std::chrono::milliseconds drip = tDrip;
+    // With a drip, a piece goes out about every 20 ms so the whole takes the drip's time.
+    const size_t piece =
+        drip.count() > 0
+            ? std::max<size_t>(1, bytes->size() / std::max<int64_t>(1, drip.count() / 20))
+            : bytes->size();
+    res.set_content_provider(
+        bytes->size(), file->contentType,
+        [bytes, drip, piece](size_t offset, size_t length, httplib::DataSink& sink) {
+          const size_t n = std::min({length, bytes->size() - offset, piece});
+          if (drip.count() > 0 && offset > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          sink.write(bytes->data() + offset, n);
+          return true;
+        });
   }
 
   // Bodies are read through a content reader: the library's own form reading refuses form
@@ -172,6 +186,24 @@ struct HttpServer::Impl {
     });
   }
 
+  // A fault of a test for this request (server/Faults.h): answered here, or left to its route.
+  httplib::Server::HandlerResponse ApplyFault(const httplib::Request& req, httplib::Response& res) {
+    const std::optional<Fault> fault = faults.Take(req.path);
+    if (!fault) return httplib::Server::HandlerResponse::Unhandled;
+    if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
+    tDrip = fault->drip;
+    if (fault->status != 0) {
+      res.status = fault->status;
+      res.set_content("fault", "text/plain; charset=utf-8");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (fault->imageWidth != 0) {
+      res.set_content(GreyPng(fault->imageWidth, fault->imageHeight), "image/png");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  }
+
   // A save in a form: Base64, of which '+', '/' and '=' take three characters each.
   size_t BodyCap() const { return static_cast<size_t>(services.settings.saveBytes) * 3 + 65536; }
 
@@ -206,6 +238,8 @@ struct HttpServer::Impl {
         res.set_content("slow down", "text/plain; charset=utf-8");
         return httplib::Server::HandlerResponse::Handled;
       }
+      tDrip = {};
+      if (!faults.empty()) return ApplyFault(req, res);
       return httplib::Server::HandlerResponse::Unhandled;
     });
     https.set_logger([this](const httplib::Request& req, const httplib::Response& res) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "protocol/Shared.h"
+#include "server/Faults.h"
 
 namespace server {
 namespace {
@@ -124,6 +125,8 @@ const std::vector<Entry>& Entries() {
        INT(supportFailuresPerHour, "support_failures_per_hour")},
       {"limits", "connections_total", "CONNECTIONS_TOTAL",
        INT(connectionsTotal, "connections_total")},
+      {"testing", "faults", "FAULTS",
+       [](Settings& s, const std::string& v) { s.faults = ToList(v); }},
   };
   return entries;
 }
@@ -198,6 +201,9 @@ void Settings::Validate() const {
   if (maxConnections < 1 || maxConnectionsPerAddress < 1 || headerTimeoutSeconds < 1 ||
       requestTimeoutSeconds < 1 || readTimeoutSeconds < 1 || keepaliveSeconds < 1)
     throw SettingsError("connection caps and time-outs must be 1 or more");
+  if (!faults.empty() && !IsLoopbackHost(listen))
+    throw SettingsError("testing.faults is for tests: the server must listen on loopback");
+  Faults checked(faults);  // throws on a rule it cannot read
 }
 
 Settings LoadSettings(const std::string& file, const std::map<std::string, std::string>& flags) {

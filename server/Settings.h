@@ -88,6 +88,8 @@ struct Settings {
   int64_t freeSpaceFloorMb = 1024;
   int supportFailuresPerHour = 300;
   int connectionsTotal = 1024;
+  // [testing]: faults on purpose (server/Faults.h); refused unless listening on loopback.
+  std::vector<std::string> faults;
 
   // The path as given when absolute, else under `data`.
   std::string Resolve(const std::string& path) const;

@@ -193,6 +193,44 @@ TEST_F(DownloadTest, AnUnwritableCacheStillShowsTheImage) {
   Settle();
   EXPECT_EQ(arrived.size(), 1u);
   EXPECT_EQ(manager->cacheWriteErrors, 1);
+  manager->DownloadBackground(Background("ScBackground-04"));  // not cached: fetched again
+  Settle();
+  EXPECT_EQ(arrived.size(), 2u);
+  EXPECT_EQ(http->requests().size(), 2u);
+}
+
+TEST_F(DownloadTest, AStoredChoiceIsQueuedWhenItCanArrive) {
+  using K = ContentEntry::Kind;
+  fs::create_directories(folder / "tilesets");
+  std::ofstream(folder / "tilesets/sctileset-cards-2x.bin") << Png(100, 100);
+  struct Case {
+    K kind;
+    const char* name;
+    bool internet;
+    bool answer;      // a downloadable entry
+    const char* url;  // what is queued; empty for nothing
+  } cases[] = {
+      {K::Tileset, "classic6", true, false, ""},  // packaged
+      {K::Tileset, "nonsense", true, false, ""},
+      {K::Tileset, "classic", true, true, "tilesets/sctileset-classic1-2x.png"},
+      {K::Tileset, "Food", true, true, "tilesets/sctileset-food-2x.png"},
+      {K::Tileset, "food", false, true, ""},  // offline and not cached: waits for a start
+      {K::Tileset, "cards", false, true, "tilesets/sctileset-cards-2x.png"},  // cached
+      {K::Background, "ScBackground-01", true, false, ""},
+      {K::Background, "ScBackground-5", true, false, ""},
+      {K::Background, "Sky", true, false, ""},
+      {K::Background, "scbackground-07", true, true, "backgrounds/scbackground-07-2x.jpg"},
+      {K::Background, "ScBackground-07", false, true, ""},
+  };
+  for (const Case& c : cases) {
+    manager->listDownloads.clear();
+    device->internet = c.internet;
+    EXPECT_EQ(manager->RequestStored(c.kind, c.name), c.answer) << c.name;
+    const std::string queued =
+        manager->listDownloads.empty() ? "" : manager->listDownloads.front()->url;
+    EXPECT_EQ(queued, *c.url ? kBase + std::string(c.url) : "") << c.name << " " << c.internet;
+  }
+  manager->listDownloads.clear();
 }
 
 TEST(DownloadPaths, TheCacheStaysInsideItsTwoFolders) {

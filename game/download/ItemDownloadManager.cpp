@@ -1,9 +1,12 @@
 #include "game/download/ItemDownloadManager.h"
 
+#include <cctype>
+
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/content/Tileset.h"
 #include "game/online/PlainText.h"
 #include "game/settings/TextManager.h"
 #include "protocol/Paths.h"
@@ -64,6 +67,34 @@ void ItemDownloadManager::DownloadBackground(const std::shared_ptr<ContentEntry>
 
 void ItemDownloadManager::DownloadTileset(const std::shared_ptr<ContentEntry>& entry) {
   if (entry && entry->kind == ContentEntry::Kind::Tileset) Download(entry, ".png");
+}
+
+bool ItemDownloadManager::RequestStored(ContentEntry::Kind kind, const std::string& name) {
+  const bool background = kind == ContentEntry::Kind::Background;
+  const std::string lower = LowerAscii(name);
+  if (background) {
+    // "ScBackground-" and two digits.
+    const std::string prefix = "scbackground-";
+    const bool known = lower.size() == prefix.size() + 2 && lower.starts_with(prefix) &&
+                       std::isdigit(static_cast<unsigned char>(lower[prefix.size()])) &&
+                       std::isdigit(static_cast<unsigned char>(lower[prefix.size() + 1]));
+    if (!known || lower == LowerAscii(Globals::OPTION_DEFAULT_BACKGROUND)) return false;
+  } else {
+    const std::string set = lower == "classic" ? "classic1" : lower;
+    if (SetTileset(set, false, false).NumTiles == 0) return false;
+    if (set == Globals::OPTION_DEFAULT_TILESET) return false;
+  }
+  auto entry = std::make_shared<ContentEntry>(
+      ContentEntry{kind, !background && lower == "classic" ? std::string("classic1") : name});
+  const std::string url =
+      Globals::GetAssetBundleUrlConst() + ContentFilePath(*entry, Globals::Get().Is4x);
+  if (!IsCached(GetCachedPath(url)) && !Globals::IsInternetAvailable()) {
+    Globals::Log("The stored " + std::string(background ? "background " : "tile set ") + name +
+                 " waits for a network connection.");
+    return true;
+  }
+  Download(entry, background ? ".jpg" : ".png");
+  return true;
 }
 
 void ItemDownloadManager::OnFailedBackground() {

@@ -40,6 +40,12 @@ class ItemDownloadManager : public DownloadManager {
   // Null entries are ignored.
   void DownloadBackground(const std::shared_ptr<ContentEntry>& entry);
   void DownloadTileset(const std::shared_ptr<ContentEntry>& entry);
+  // Start-up with a stored background or tile set that is not packaged: queues it, so that
+  // it arrives from the cache or the server like a chosen one, without a question or popup.
+  // False for the packaged entry and for names the game does not know (nothing queued);
+  // true otherwise, also when it is not cached and there is no network (nothing is queued
+  // then: it would only fail, and the next start asks again).
+  bool RequestStored(ContentEntry::Kind kind, const std::string& name);
   void OnFailedBackground();
   void OnFailedTileset();
   void OnGetTextureBackground(DownloadManagerItem& item,

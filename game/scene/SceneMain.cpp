@@ -25,6 +25,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardArt.h"
 #include "game/catalogue/BoardGroupList.h"
+#include "game/download/ItemDownloadManager.h"
 #include "game/goals/GoalManager.h"
 #include "game/online/QuorvinNetwork.h"
 #include "game/persistence/QuorvinSaveManager.h"
@@ -75,6 +76,10 @@ void SceneMain::Awake() {
   CameraToolkit = &app.interfaceCamera();
   if (auto& options = Globals::Get().options) {
     options->hooks.loadTileset = [this](const std::string& name) { return LoadTileset(name); };
+    options->hooks.requestTileset = [](const std::string& name) {
+      ItemDownloadManager* downloads = Globals::Get().downloadManager.Get();
+      return downloads && downloads->RequestStored(ContentEntry::Kind::Tileset, name);
+    };
   }
   if (auto& options = Globals::Get().options) {
     options->hooks.crashLog = [this](const std::string& message) { CrashLog(message); };
@@ -245,6 +250,10 @@ void SceneMain::SetupOptions() {
   if (!LoadBackground(std::string(Globals::OPTION_DEFAULT_BACKGROUND))) {
     engine::Log::Error("the packaged background could not be loaded");
   }
+  // A stored background that is not packaged follows from the cache or the server; the
+  // option keeps naming it meanwhile, also at a start without network.
+  if (ItemDownloadManager* downloads = Globals::Get().downloadManager.Get())
+    downloads->RequestStored(ContentEntry::Kind::Background, options->Background);
 }
 
 void SceneMain::Update(float) {
@@ -288,6 +297,7 @@ void SceneMain::OnDestroy() {
   Globals& g = Globals::Get();
   if (g.options) {
     g.options->hooks.loadTileset = nullptr;
+    g.options->hooks.requestTileset = nullptr;
     g.options->hooks.setUpBoardGroups = nullptr;
     g.options->hooks.crashLog = nullptr;
   }

@@ -142,6 +142,14 @@ void Options::ApplyTileset() {
   auto report = [&](const std::string& message) {
     if (hooks.crashLog) hooks.crashLog(message);
   };
+  // A downloaded set is not packaged, so loading it here would fail and lose the choice: it
+  // is asked for from the cache or the server, the packaged set draws the board until it
+  // arrives, and the option keeps naming it.
+  if (hooks.requestTileset && hooks.requestTileset(Tileset)) {
+    const std::string packagedError = hooks.loadTileset(kDefaultTileset);
+    if (!packagedError.empty()) report("Error Tileset 2 '" + Tileset + "': " + packagedError);
+    return;
+  }
   const std::string error = hooks.loadTileset(Tileset);
   if (!error.empty()) {
     report("Error Tileset 1 '" + Tileset + "': " + error);

@@ -35,6 +35,11 @@ class Options : public SaveOwner {
     std::function<std::string(const std::string& name)> loadTileset;
     // The chosen tile set was not cached and is now downloading.
     std::function<bool()> isDownloadingTileset;
+    // For a stored tile set that is not packaged: starts bringing it from the file cache or the
+    // server (its arrival applies it) and answers true, also when it is not cached and there
+    // is no network (nothing starts then; the next start tries again). False for the packaged
+    // set and for names the game does not know. Unset: every set goes through `loadTileset`.
+    std::function<bool(const std::string& name)> requestTileset;
     // Reports an error to the maker (the error reporter).
     std::function<void(const std::string& message)> crashLog;
     // Clears the platform's cache of downloaded asset bundles; returns whether it did.

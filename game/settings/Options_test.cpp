@@ -225,11 +225,16 @@ TEST_F(OptionsTest, TilesetApplicationFallsBackAndReports) {
     bool downloading;
     std::vector<std::string> expectedLoads;
     std::string expectedTileset, expectedReport;
+    bool downloadable = false;  // what the download manager answers for the stored name
   } cases[] = {
       {"classic2", "", false, {"classic2"}, "classic2", ""},
       {"", "", false, {"classic6"}, "classic6", ""},
       {"classic2", "", true, {"classic2", "classic6"}, "classic2", ""},
       {"bad", "boom", false, {"bad", "classic6"}, "classic6", "Error Tileset 1 'bad': boom"},
+      // A downloaded set: the packaged one draws while it comes, the choice is kept, and
+      // nothing is reported (also offline and not cached: the hook still answers true).
+      {"food", "", false, {"classic6"}, "food", "", true},
+      {"food", "boom", false, {"classic6"}, "food", "Error Tileset 2 'food': boom", true},
   };
   for (const Case& c : cases) {
     Options o;
@@ -244,8 +249,16 @@ TEST_F(OptionsTest, TilesetApplicationFallsBackAndReports) {
     };
     o.hooks.isDownloadingTileset = [&] { return c.downloading; };
     o.hooks.crashLog = [&](const std::string& m) { reports.push_back(m); };
+    std::vector<std::string> requests;
+    o.hooks.requestTileset = [&](const std::string& name) {
+      requests.push_back(name);
+      return c.downloadable;
+    };
     o.Load(ST::Local);
     EXPECT_EQ(loads, c.expectedLoads) << c.stored;
+    EXPECT_EQ(requests, std::vector<std::string>{*c.stored ? c.stored : "classic6"});
+    o.Save();
+    EXPECT_EQ(QuorvinSave::GetString("s.o.Tileset", "", ST::Local), c.expectedTileset);
     EXPECT_EQ(o.Tileset, c.expectedTileset) << c.stored;
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(reports.empty() ? "" : reports[0], c.expectedReport);

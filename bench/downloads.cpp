@@ -1,0 +1,206 @@
+// Downloads against a local tessaroon-server, with the 144-tile board in play, drawn offscreen
+// at 1280 x 720:
+// (The art is the 4x one at this size.)
+// - BM_FramesDuringDownload: every frame while a tile set's bytes trickle in over two seconds
+//   (the server's drip fault), through its arrival and the board re-drawn in it;
+// - BM_TilesetToBoard/0 (from the file cache) and /1 (from the server): the time from asking
+//   for a tile set to the first frame drawn with the board in it.
+// The arrival is applied as the options screen applies it: the decoded picture becomes the
+// board's sheet. Each frame is timed on the steady clock; worst_ms and p50_ms are counters.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/SpriteCollection.h"
+#include "engine/render/Texture.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
+#include "game/automation/Script.h"
+#include "game/board/Board.h"
+#include "game/board/BoardArt.h"
+#include "game/download/ItemDownloadManager.h"
+#include "game/scene/SceneMain.h"
+#include "server/testing/TestServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::automation::ScriptSession;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kBoard = "pack3/pack3-059";
+constexpr const char* kDripped = "food";
+
+server::testing::TestServer& Server() {
+  static server::testing::TestServer server(
+      {{"TESS_SERVER_FAULTS",
+        std::string("/app/assets/tessaroon/tilesets/sctileset-") + kDripped + "-*=drip:2s"}});
+  return server;
+}
+
+// The sheet of a decoded tile-set picture, cut as the packaged sheets are.
+std::shared_ptr<engine::SpriteCollection> Sheet(const engine::Image& image,
+                                                const game::Tileset& tileset) {
+  engine::GridSpec grid;
+  grid.columns = 10;
+  grid.rows = (tileset.NumTiles + 9) / 10;
+  grid.pattern = "tileset-##";
+  grid.firstIndex = 1;
+  grid.count = tileset.NumTiles;
+  auto sheet = engine::SpriteCollection::FromGrid("tileset-" + tileset.ID,
+                                                  engine::Texture::FromImage(image), grid);
+  if (sheet)
+    sheet->set_pixelsPerUnit(
+        game::TilePixelsPerUnit(image.width / 10.0f, tileset, game::Globals::Get().Is4x));
+  return sheet;
+}
+
+class Game {
+ public:
+  Game() {
+    engine::Log::SetEcho(false);
+    data_ = server::testing::TempDir("tess-bench-dl");
+    game::RunOptions o;
+    o.display = game::RunOptions::Display::Offscreen;
+    o.width = 1280;
+    o.height = 720;
+    o.dataDir = data_;
+    o.network = true;
+    o.caFile = Server().Data() + "/tls/ca.crt";
+    o.serverBase = "https://localhost:" + std::to_string(Server().Port());
+    session_ = std::make_unique<ScriptSession>(o, out_);
+    session_->SetRegistry(&registry_);
+  }
+  ~Game() {
+    session_.reset();
+    engine::Log::SetEcho(true);
+    std::error_code ec;
+    fs::remove_all(data_, ec);
+  }
+  bool Start() {
+    std::istringstream in(std::string("seed 7\nboard ") + kBoard + "\nframes 120\n");
+    std::ostringstream err;
+    if (game::automation::RunScript(in, registry_, *session_, err) != 0) return false;
+    game::SceneMain* main = game::SceneMain::Instance();
+    downloads_ = game::ItemDownloadManager::Instance();
+    if (!main || !main->TheBoard || !downloads_) return false;
+    downloads_->hooks.onTileset = [this, main](const game::ContentEntry& e, auto image) {
+      if (!image) return;
+      main->SetTileset(e.name);
+      main->TheBoard->ApplyTileset(main->TheTileset, Sheet(*image, main->TheTileset));
+      applied_ = e.name;
+    };
+    return true;
+  }
+  // Asks for `name` and steps frames until the frame after the board took it; the frames'
+  // times in milliseconds, the last one being the first drawn with the new set.
+  std::vector<double> Fetch(const std::string& name, double& totalMs) {
+    applied_.clear();
+    std::vector<double> frames;
+    const auto start = Clock::now();
+    downloads_->DownloadTileset(std::make_shared<game::ContentEntry>(
+        game::ContentEntry{game::ContentEntry::Kind::Tileset, name}));
+    auto timedFrame = [&] {
+      const auto f = Clock::now();
+      session_->Frames(1);
+      frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - f).count());
+    };
+    bool drawn = false;
+    for (int i = 0; i < 6000 && !drawn; ++i) {
+      timedFrame();
+      if (applied_ == name) {
+        timedFrame();  // the arrival ran in that frame's update; this one draws it
+        drawn = true;
+      }
+    }
+    totalMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return drawn ? frames : std::vector<double>{};
+  }
+  void Uncache(const std::string& name) {
+    const bool is4x = game::Globals::Get().Is4x;
+    fs::remove(fs::path(data_) / ("tilesets/sctileset-" + name + (is4x ? "-4x" : "-2x") + ".bin"));
+  }
+
+ private:
+  std::ostringstream out_;
+  const game::automation::ScriptRegistry registry_ = game::automation::BuildScriptRegistry();
+  std::unique_ptr<ScriptSession> session_;
+  std::string data_;
+  game::ItemDownloadManager* downloads_ = nullptr;
+  std::string applied_;
+};
+
+// Tile-set requests the server has answered so far (its access log).
+int ServerTilesetRequests() {
+  std::ifstream in(Server().Data() + "/server.log");
+  int n = 0;
+  for (std::string line; std::getline(in, line);)
+    n += line.find(" GET content /app/assets/tessaroon/tilesets/") != std::string::npos;
+  return n;
+}
+
+void Report(benchmark::State& state, std::vector<double> ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["p50_ms"] = ms[ms.size() / 2];
+  state.counters["worst_ms"] = ms.back();
+  state.counters["over_16.7ms"] =
+      static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.7; }));
+  state.counters["frames"] = static_cast<double>(ms.size());
+  state.counters["server_requests"] = ServerTilesetRequests();
+}
+
+void BM_FramesDuringDownload(benchmark::State& state) {
+  Game g;
+  if (!g.Start()) return state.SkipWithError("the board did not start");
+  std::vector<double> all;
+  for (auto _ : state) {
+    g.Uncache(kDripped);
+    double total = 0;
+    std::vector<double> frames = g.Fetch(kDripped, total);
+    if (frames.empty()) return state.SkipWithError("the tile set never arrived");
+    all.insert(all.end(), frames.begin(), frames.end());
+    double sum = 0;
+    for (double f : frames) sum += f;
+    state.SetIterationTime(sum / 1000.0 / static_cast<double>(frames.size()));
+    g.Fetch("classic6", total);  // back to the packaged set for the next round
+  }
+  Report(state, all);
+}
+BENCHMARK(BM_FramesDuringDownload)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_TilesetToBoard(benchmark::State& state) {
+  const bool download = state.range(0) == 1;
+  Game g;
+  if (!g.Start()) return state.SkipWithError("the board did not start");
+  const std::vector<std::string> sets = {"classic3", "cards", "flags", "images"};
+  double total = 0;
+  for (const std::string& s : sets) g.Fetch(s, total);  // all cached now
+  std::vector<double> frames;
+  size_t next = 0;
+  for (auto _ : state) {
+    const std::string& name = sets[next++ % sets.size()];
+    if (download) g.Uncache(name);
+    std::vector<double> f = g.Fetch(name, total);
+    if (f.empty()) return state.SkipWithError("the tile set never arrived");
+    frames.insert(frames.end(), f.begin(), f.end());
+    state.SetIterationTime(total / 1000.0);
+  }
+  Report(state, frames);
+}
+BENCHMARK(BM_TilesetToBoard)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
