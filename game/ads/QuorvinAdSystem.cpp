@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "game/ads/AdRules.h"
 #include "game/ads/NoFillMediation.h"
+#include "game/ads/ServerMediation.h"
 #include "game/app/App.h"
 #include "game/app/QuorvinComponent.h"
 #include "game/app/Globals.h"
@@ -47,7 +48,13 @@ QuorvinAdSystem* QuorvinAdSystem::Create(App& app, std::unique_ptr<AdMediation> 
   node->tag = App::kKeepAcrossScenes;
   auto* ads = node->AddComponent<QuorvinAdSystem>();
   if (!mediation) {
-    mediation = std::make_unique<NoFillMediation>(app.services().delayed);
+    const auto& online = app.globals().onlineOptions;
+    const std::string server = online ? online->serverBase() : std::string();
+    if (app.options().network && !server.empty()) {
+      mediation = std::make_unique<ServerMediation>(app, *node, server);
+    } else {
+      mediation = std::make_unique<NoFillMediation>(app.services().delayed);
+    }
   }
   ads->mediation_ = std::move(mediation);
   AdMediation::Events& e = ads->mediation_->events;

@@ -42,7 +42,8 @@ class QuorvinAdSystem : public engine::Component {
   // The App's component, or null before it is made.
   static QuorvinAdSystem* Instance(App& app);
   // Adds the component on a node of its own that survives scene changes, with `mediation`,
-  // or when null one that never fills.
+  // or when null the server's (when the run has a network and a server) or one that never
+  // fills.
   static QuorvinAdSystem* Create(App& app, std::unique_ptr<AdMediation> mediation = nullptr);
 
   bool isShowingBannerAd = false;
