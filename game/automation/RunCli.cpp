@@ -20,7 +20,8 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
   std::string scriptPath;
   std::string tracePath;
   try {
-    CliArgs args = ParseCliArgs(words, {"--data-dir", "--size", "--trace"}, {"--speech"});
+    CliArgs args = ParseCliArgs(words, {"--data-dir", "--size", "--trace", "--server", "--ca-file"},
+                                {"--speech"});
     // Spoken feedback on for the run; what it says is recorded and shown by `dump`.
     options.speech = args.Switch("--speech");
     if (args.positional.size() != 1) throw ScriptError("one SCRIPT (a file, or - for stdin)");
@@ -30,13 +31,21 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
       options.dataDir = *dir;
     }
     if (auto size = args.Flag("--size")) ParseSize(*size, options.width, options.height);
+    // A run against a server (a local tessaroon-server): real HTTPS to it, nothing else.
+    if (auto server = args.Flag("--server")) {
+      if (server->empty()) throw ScriptError("--server needs an https address");
+      options.serverBase = *server;
+      options.network = true;
+    }
+    if (auto ca = args.Flag("--ca-file")) options.caFile = *ca;
     if (auto trace = args.Flag("--trace")) {
       if (trace->empty()) throw ScriptError("--trace needs a file");
       tracePath = *trace;
     }
   } catch (const ScriptError& e) {
     err << "run: " << e.what() << '\n'
-        << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE] [--speech]\n";
+        << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE] [--speech] "
+           "[--server URL [--ca-file FILE]]\n";
     return 2;
   }
   // A game that already runs on this folder would have its saves overwritten by this run.
