@@ -14,6 +14,7 @@
 
 #include "protocol/Accounts.h"
 #include "protocol/Paths.h"
+#include "server/Ads.h"
 #include "server/Connections.h"
 #include "server/Content.h"
 #include "server/Crypto.h"
@@ -45,6 +46,7 @@ std::string EndpointOf(const std::string& path) {
     if (path == fixed) return path;
   if (path.rfind(protocol::content::kAssetsPrefix, 0) == 0) return "content";
   if (path.rfind(protocol::content::kFeedPrefix, 0) == 0) return "feed";
+  if (path.rfind("/ads/", 0) == 0) return "ads";
   if (path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0) return "site";
   return "other";
 }
@@ -100,6 +102,11 @@ struct HttpServer::Impl {
   int metricsPort = 0;
   std::thread metricsThread;
   std::mutex logMutex;
+
+  std::string PublicBase() const {
+    return services.settings.publicUrl.empty() ? "https://localhost:" + std::to_string(port)
+                                               : services.settings.publicUrl;
+  }
 
   // The feed names pictures and pages on this server: "${server}" stands for its address.
   std::optional<ContentFile> FeedFile(const std::string& relative) {
@@ -272,7 +279,7 @@ struct HttpServer::Impl {
       res.set_content("ok\n", "text/plain; charset=utf-8");
     });
     https.Get(
-        R"(/app/assets/tessaroon/(backgrounds|tilesets|promo)/([a-z0-9][a-z0-9_-]*\.(jpg|png)))",
+        R"(/app/assets/tessaroon/(backgrounds|tilesets|promo|ads)/([a-z0-9][a-z0-9_-]*\.(jpg|png)))",
         [this](const httplib::Request& req, httplib::Response& res) {
           ServeFile(content, std::string(req.matches[1]) + "/" + std::string(req.matches[2]), req,
                     res);
@@ -299,6 +306,18 @@ struct HttpServer::Impl {
                 ContentFolder folder(data);
                 ServeFile(folder, "save.txt", req, res);
               });
+    https.Get(R"(/ads/(interstitial|banner))", [this](const httplib::Request& req,
+                                                      httplib::Response& res) {
+      const std::string kind = req.matches[1];
+      WebAnswer a = HandleAdRequest(services.settings.Resolve(services.settings.content) + "/ads",
+                                    kind, PublicBase());
+      Log("ads " + kind + " appkey=" + LoggableQueryValue(req.get_param_value("appkey")) +
+          " consent=" + LoggableQueryValue(req.get_param_value("consent")) +
+          " status=" + std::to_string(a.status));
+      res.status = a.status;
+      res.set_header("Cache-Control", "no-store");
+      res.set_content(a.body, a.contentType);
+    });
     Post(std::string(protocol::QuorvinCommon::RequestPath), HandleAccounts);
     Post(std::string(protocol::web::kLogError), HandleLogError);
     Post(std::string(protocol::web::kLogMail), HandleLogMail);

@@ -42,6 +42,7 @@ class QuorvinAccountsBehavior;
 class SceneLoad;
 class QuorvinNetwork;
 class QuorvinExceptionHandler;
+class QuorvinAdSystem;
 class ItemDownloadManager;
 class GuiAnchor;
 class TextBehavior;
@@ -122,6 +123,8 @@ class Globals {
   ComponentRef<QuorvinNetwork> quorvinNetwork;
   ComponentRef<QuorvinExceptionHandler> exceptionHandler;
   ComponentRef<ItemDownloadManager> downloadManager;
+  // The ad scheduler (survives scene changes too).
+  ComponentRef<QuorvinAdSystem> quorvinAdSystem;
   // Every anchor and label adds itself when created; gone ones read null and are skipped.
   std::vector<ComponentRef<GuiAnchor>> ListGuiAnchor;
   std::vector<ComponentRef<TextBehavior>> ListLocalizeText;

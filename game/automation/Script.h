@@ -148,6 +148,8 @@ void RegisterSettingsCommands(ScriptRegistry& registry);
 // The catalogue's, the goals' and the tutorial's dump fields.
 void RegisterCatalogueCommands(ScriptRegistry& registry);
 void RegisterOnlineCommands(ScriptRegistry& registry);
+// The ads' dump field and the support codes' entry points.
+void RegisterAdsCommands(ScriptRegistry& registry);
 // The screens' dump fields: panels, message box, popups, star counter, menu buttons.
 void RegisterScreenCommands(ScriptRegistry& registry);
 

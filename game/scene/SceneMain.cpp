@@ -1,6 +1,7 @@
 // The main scene's life: creation (the save), start, late start, the per-frame step, pause,
 // resume and quit, the shared services, the background and the tile set.
 #include "game/scene/SceneMain.h"
+#include "game/ads/QuorvinAdSystem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -149,6 +150,7 @@ void SceneMain::Start() {
     options->FirstLaunch = false;
   }
   if (g.saveManager) g.saveManager->Save(false, false);
+  if (QuorvinAdSystem* ads = AdSystem()) ads->PreloadInterstitial();
   lateStart_ = StartRoutine(LateStart(true));
 }
 
@@ -293,6 +295,7 @@ void SceneMain::OnDestroy() {
   if (!app) return;
   app->commands().RemoveAll(this);
   DisconnectOnline();
+  DisconnectAds();
   if (tapListener_) services().input->gestures().RemoveListener(tapListener_);
   Globals& g = Globals::Get();
   if (g.options) {

@@ -68,6 +68,9 @@ class MusicPlayer;
 class PopupMessageBehaviour;
 class PopupProgressBehaviour;
 class PuzzleMenuBehaviour;
+class QuorvinAdBanner;
+class QuorvinAdInterstitial;
+class QuorvinAdSystem;
 class ScreenPanel;
 class SoundCore;
 class StartupBehaviour;
@@ -121,6 +124,9 @@ class SceneMain : public engine::Component,
   QuorvinPanel* TheQuorvinAccountsBehavior = nullptr;
   QuorvinPanel* TheHelpBehaviour = nullptr;
   QuorvinPanel* TheCreditsBehaviour = nullptr;
+  // The house ads of the feed, on their panel nodes.
+  QuorvinAdInterstitial* TheQuorvinAdInterstitial = nullptr;
+  QuorvinAdBanner* TheQuorvinAdBanner = nullptr;
 
   // Labels and nodes ---------------------------------------------------------------------
   engine::TextLabel* TextTime = nullptr;
@@ -228,7 +234,7 @@ class SceneMain : public engine::Component,
   void ButtonNext();
   // The title's play button.
   void ButtonPlay();
-  void ButtonQuorvinBannerAd() {}
+  void ButtonQuorvinBannerAd();
   // Hides the title and any bar, shows the board and starts `boardFile` on it.
   bool StartBoardFile(const std::string& boardFile);
   // The first tap on the title at the first start: the tutorial board, then its first
@@ -275,6 +281,16 @@ class SceneMain : public engine::Component,
   engine::Vec3 HidePosition(int32_t panelType) const override;
   void ShowBoard() override;
   void HideBoard() override;
+
+  // Ads (SceneMainAds.cpp) ------------------------------------------------------------------
+  // The App's ad scheduler, or null.
+  QuorvinAdSystem* AdSystem() const;
+  bool HasAdScheduler() const override { return AdSystem() != nullptr; }
+  void ShowBannerAd() override;
+  void HideBannerAd() override;
+  // A board chosen from a list: an interstitial when one is due.
+  void ShowInterstitialIfDue();
+  bool IsBannerAdShowing() const;
 
   // BoardHost (SceneMainBoardHost.cpp) ---------------------------------------------------------
   void SetTimeText(const std::string& text) override;
@@ -345,6 +361,10 @@ class SceneMain : public engine::Component,
   // popup (SceneMainOnline.cpp); their components outlive the scene, the hooks do not.
   void ConnectOnline();
   void DisconnectOnline();
+  // Makes the ad scheduler when missing and sets it up; builds the house ads and hands them the
+  // feed's texts (SceneMainAds.cpp).
+  void ConnectAds();
+  void DisconnectAds();
   void BuildListScreens();
   void LayoutListScreens();
   // The catalogue's owner: made before the save loads, which fills it.

@@ -6,6 +6,7 @@
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
+#include "game/ads/QuorvinAdSystem.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/app/QuorvinComponent.h"
@@ -63,9 +64,9 @@ void SceneMain::ShowPanelFinished(const rules::Stars& stars) {
   TheFinishedBehaviour->Show(stars);
   TheStarsBehaviour->Show(true);
   if (hudTime_) hudTime_->SetActive(false);
+  if (QuorvinAdSystem* ads = AdSystem()) ads->ShowBannerAd(true, false);
   // A banner ad along the bottom edge lifts the window a little.
-  const bool banner = TransformPanelQuorvinAdBanner && TransformPanelQuorvinAdBanner->active();
-  TransformPanelFinishedWindow->localPosition.y = banner ? kFinishedBannerLift : 0;
+  TransformPanelFinishedWindow->localPosition.y = IsBannerAdShowing() ? kFinishedBannerLift : 0;
 }
 
 void SceneMain::HidePanelFinished() {
@@ -79,6 +80,7 @@ void SceneMain::HidePanelFinished() {
   if (SpriteBlackBackground->node().active()) FadeOutBlack();
   TheStarsBehaviour->Hide();
   const auto& options = Globals::Get().options;
+  if (QuorvinAdSystem* ads = AdSystem()) ads->HideBannerAd();
   if (hudTime_ && options && options->ShowTime) hudTime_->SetActive(true);
   if (TransformPanelQuorvinAdBanner) TransformPanelQuorvinAdBanner->SetActive(false);
 }

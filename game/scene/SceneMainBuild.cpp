@@ -212,6 +212,7 @@ void SceneMain::BuildPlayPanels(engine::Node* ui) {
   BuildMessages(ui);
   TransformPanelQuorvinAdBanner = Parked(ui, "TransformPanelQuorvinAdBanner", -44);
   TransformPanelQuorvinAdInterstitial = Parked(ui, "TransformPanelQuorvinAdInterstitial", -44);
+  ConnectAds();
   TransformPanelFps = Parked(ui, "TransformPanelFps", -50);
 }
 

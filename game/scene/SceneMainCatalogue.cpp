@@ -60,6 +60,7 @@ class SceneMain::CatalogueBridge : public CatalogueHost {
     main_.TheBoard->Show();
     main_.TheBoard->CreateBoard(boardFile, false);
   }
+  void ShowInterstitialIfDue() override { main_.ShowInterstitialIfDue(); }
   void HidePanelsForBoard() override {
     if (main_.CurrentMainPanel) main_.CurrentMainPanel->Hide(QuorvinPanel::PANEL_HIDE_TIME, true);
     if (main_.CurrentBarPanel) main_.CurrentBarPanel->Activate();

@@ -8,6 +8,7 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/ads/QuorvinAdSystem.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
@@ -135,7 +136,7 @@ void SceneMain::ButtonRestart() {
   }
   TheBoard->CreateBoard(record->BoardFile, false);
   if (GoalManager* goals = Goals()) goals->SetPlayedBoard();
-  // The ad scheduler may show an interstitial here once it exists.
+  if (QuorvinAdSystem* ads = AdSystem()) ads->ShowInterstitial();
 }
 
 void SceneMain::ButtonNext() {

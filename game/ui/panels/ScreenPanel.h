@@ -34,6 +34,9 @@ class ScreenPanel : public QuorvinPanel {
   void OnShow() override {
     if (onShow) onShow();
   }
+  void OnHide() override {
+    if (onHide) onHide();
+  }
   // The room below the title for a screen's content, as last laid out.
   engine::Vec2 ContentArea() const { return contentArea_; }
 
@@ -41,6 +44,8 @@ class ScreenPanel : public QuorvinPanel {
   engine::Node* content = nullptr;
   // The content's own work when the screen starts to show (its lists refresh then).
   std::function<void()> onShow;
+  // Its work when it starts to hide.
+  std::function<void()> onHide;
   engine::TextLabel* title = nullptr;
 
  private:
