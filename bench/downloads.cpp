@@ -23,6 +23,7 @@
 #include "engine/render/Texture.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/automation/Script.h"
 #include "game/board/Board.h"
 #include "game/board/BoardArt.h"
@@ -90,7 +91,7 @@ class Game {
     std::ostringstream err;
     if (game::automation::RunScript(in, registry_, *session_, err) != 0) return false;
     game::SceneMain* main = game::SceneMain::Instance();
-    downloads_ = game::ItemDownloadManager::Instance();
+    downloads_ = main ? game::AppOf(*main).globals().downloadManager.Get() : nullptr;
     if (!main || !main->TheBoard || !downloads_) return false;
     downloads_->hooks.onTileset = [this, main](const game::ContentEntry& e, auto image) {
       if (!image) return;

@@ -1,6 +1,7 @@
 // The ads as this scene uses them: the scheduler set up at the scene's creation and asked at
 // the restart command, at a board chosen from a list and by the panels with ads; the house
 // interstitial and banner built on their panel nodes and handed the feed's texts.
+#include "game/app/Globals.h"
 #include "game/ads/QuorvinAdBanner.h"
 #include "game/ads/QuorvinAdInterstitial.h"
 #include "game/ads/QuorvinAdSystem.h"
@@ -36,7 +37,7 @@ void SceneMain::ConnectAds() {
   TheQuorvinAdInterstitial->isPaidBannerShowing = [this] { return IsBannerAdShowing(); };
   TheMessageBoxBehaviour->hooks.isBannerAdShowing = [this] { return IsBannerAdShowing(); };
 
-  if (QuorvinNetwork* network = QuorvinNetwork::Instance()) {
+  if (QuorvinNetwork* network = AppOf(*this).globals().quorvinNetwork.Get()) {
     network->hooks.houseAds = [this](const std::string& interstitial, const std::string& banner) {
       if (!interstitial.empty()) TheQuorvinAdInterstitial->ProcessTextFile(interstitial);
       if (!banner.empty()) TheQuorvinAdBanner->ProcessTextFile(banner);
@@ -51,7 +52,7 @@ void SceneMain::ConnectAds() {
 }
 
 void SceneMain::DisconnectAds() {
-  if (QuorvinNetwork* network = QuorvinNetwork::Instance()) network->hooks.houseAds = nullptr;
+  if (QuorvinNetwork* network = AppOf(*this).globals().quorvinNetwork.Get()) network->hooks.houseAds = nullptr;
   if (QuorvinAdSystem* ads = AdSystem()) ads->HideBannerAd();
 }
 

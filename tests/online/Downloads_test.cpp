@@ -105,8 +105,8 @@ class FaultyServer : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return Requests(path) == count;
   }
-  static bool ReportedTilesetError(const game::App&) {
-    const game::QuorvinExceptionHandler* h = game::QuorvinExceptionHandler::Instance();
+  static bool ReportedTilesetError(game::App& app) {
+    const game::QuorvinExceptionHandler* h = app.globals().exceptionHandler.Get();
     if (!h) return false;
     for (const std::string& key : h->LoggedExceptions)
       if (key.find("Error Tileset") != std::string::npos) return true;
@@ -135,7 +135,7 @@ TEST_F(FaultyServer, FaultsAreRetriedFourTimesThenShownAsFailed) {
   };
   game::App app(Options(true));
   Boot(app);
-  game::ItemDownloadManager* downloads = game::ItemDownloadManager::Instance();
+  game::ItemDownloadManager* downloads = app.globals().downloadManager.Get();
   ASSERT_NE(downloads, nullptr);
   std::vector<std::string> arrived, popups;
   downloads->hooks.onTileset = [&](const ContentEntry& e, auto image) {
@@ -169,7 +169,7 @@ TEST_F(FaultyServer, TwoRequestsForOneBackgroundMakeOneDownload) {
   StartServer(path + "=delay:300ms");  // still in flight when the second request comes
   game::App app(Options(true));
   Boot(app);
-  game::ItemDownloadManager* downloads = game::ItemDownloadManager::Instance();
+  game::ItemDownloadManager* downloads = app.globals().downloadManager.Get();
   std::vector<const ContentEntry*> arrived;
   downloads->hooks.onBackground = [&](const ContentEntry& e, auto) { arrived.push_back(&e); };
   auto first = Entry(ContentEntry::Kind::Background, "ScBackground-04");
@@ -204,7 +204,7 @@ TEST_F(FaultyServer, ADamagedCacheFileIsFetchedAgainOnce) {
               c.cached);
   game::App app(Options(true));
   Boot(app);
-  game::ItemDownloadManager* downloads = game::ItemDownloadManager::Instance();
+  game::ItemDownloadManager* downloads = app.globals().downloadManager.Get();
   std::vector<std::string> arrived;
   downloads->hooks.onTileset = [&](const ContentEntry& e, auto image) {
     if (image && image->width >= 100) arrived.push_back(e.name);
@@ -253,7 +253,7 @@ TEST_F(FaultyServer, TheStoredChoiceSurvivesEveryStart) {
     ASSERT_EQ(fs::exists(cachedTileset), s.cacheBefore);
     game::App app(Options(s.network));
     Boot(app);
-    game::ItemDownloadManager* downloads = game::ItemDownloadManager::Instance();
+    game::ItemDownloadManager* downloads = app.globals().downloadManager.Get();
     const bool comes = s.network || s.cacheBefore;
     EXPECT_TRUE(StepUntil(app, [&] { return !downloads->busy(); }));
     // The tile set when it can come, and the background each time (cached after the first).
@@ -280,7 +280,7 @@ TEST_F(FaultyServer, AGameKilledMidDownloadLeavesNoBrokenCacheFile) {
   if (child == 0) {
     game::App app(Options(true));
     Boot(app);
-    game::ItemDownloadManager* downloads = game::ItemDownloadManager::Instance();
+    game::ItemDownloadManager* downloads = app.globals().downloadManager.Get();
     downloads->DownloadTileset(Entry(ContentEntry::Kind::Tileset, "classic5"));
     float progress = 0;
     StepUntil(app, [&] {
@@ -310,7 +310,7 @@ TEST_F(FaultyServer, AGameKilledMidDownloadLeavesNoBrokenCacheFile) {
     EXPECT_EQ(f.path().string().find("classic5"), std::string::npos) << f.path();
   game::App app(Options(true));
   Boot(app);
-  game::ItemDownloadManager* downloads = game::ItemDownloadManager::Instance();
+  game::ItemDownloadManager* downloads = app.globals().downloadManager.Get();
   int arrived = 0;
   downloads->hooks.onTileset = [&](const ContentEntry&, auto image) { arrived += image ? 1 : 0; };
   downloads->DownloadTileset(Entry(ContentEntry::Kind::Tileset, "classic5"));
@@ -330,7 +330,7 @@ TEST_F(FaultyServer, TheFeedAsTheServerServesIt) {
   const std::string feedPath = "/app/feed/tessaroon/feed.txt";
   game::App app(Options(true));
   Boot(app);
-  game::QuorvinNetwork* network = game::QuorvinNetwork::Instance();
+  game::QuorvinNetwork* network = app.globals().quorvinNetwork.Get();
   std::vector<std::string> messages;
   network->hooks.showMessage = [&](const std::string& m, const std::string&) {
     messages.push_back(m);
