@@ -7,8 +7,12 @@
 
 namespace game {
 
+App* OwningApp(const engine::Component& component) {
+  return dynamic_cast<App*>(component.scene().owner());
+}
+
 App& AppOf(const engine::Component& component) {
-  auto* owner = dynamic_cast<App*>(component.scene().owner());
+  App* owner = OwningApp(component);
   if (!owner) throw std::logic_error("a game component in a scene that no App owns");
   return *owner;
 }

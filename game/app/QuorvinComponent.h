@@ -17,6 +17,8 @@ class App;
 // The App that runs `component`'s scene, the owner the App sets on it; an error for a scene
 // that no App owns. For the game's components that derive from engine::Component directly.
 App& AppOf(const engine::Component& component);
+// The same, or null for a scene that no App owns (a component that can also run loose).
+App* OwningApp(const engine::Component& component);
 
 class QuorvinComponent : public engine::Component {
  public:

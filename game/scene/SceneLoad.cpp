@@ -64,7 +64,7 @@ void SceneLoad::Init(App& app) {
   Globals& g = app.globals();
   if (g.HasRunInit) return;
   g.HasRunInit = true;
-  CreateSharedObjects(g);
+  CreateSharedObjects(g, app.options().serverBase);
   // The online parts live for the whole run, like the shared objects.
   if (!QuorvinExceptionHandler::Instance()) QuorvinExceptionHandler::Create(app);
   if (!QuorvinNetwork::Instance()) QuorvinNetwork::Create(app);

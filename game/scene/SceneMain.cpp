@@ -1,6 +1,7 @@
 // The main scene's life: creation (the save), start, late start, the per-frame step, pause,
 // resume and quit, the shared services, the background and the tile set.
 #include "game/scene/SceneMain.h"
+#include "game/scene/SceneMainAdapters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,7 +68,7 @@ SceneMain* SceneMain::Instance() {
 }
 
 void SceneMain::Awake() {
-  App& app = *App::Current();
+  App& app = AppOf(*this);
   app.SetSceneMain(this);
   CameraGame = &app.gameCamera();
   CameraToolkit = &app.interfaceCamera();
@@ -277,7 +278,7 @@ void SceneMain::OnQuit() {
 }
 
 void SceneMain::OnDestroy() {
-  App* app = App::Current();
+  App* app = OwningApp(*this);
   if (!app) return;
   app->commands().RemoveAll(this);
   DisconnectOnline();
@@ -290,7 +291,7 @@ void SceneMain::OnDestroy() {
   }
   if (QvGameSocial* social = QvGameSocial::instance()) social->logEvent = nullptr;
   if (g.saveManager) g.saveManager->SetOwner(SaveStep::BoardGroups, nullptr);
-  if (g.goalManager && g.goalManager->host() == this) g.goalManager->SetHost(nullptr);
+  if (g.goalManager && g.goalManager->host() == goalAdapter_.get()) g.goalManager->SetHost(nullptr);
   if (app->sceneMain() == this) app->SetSceneMain(nullptr);
 }
 

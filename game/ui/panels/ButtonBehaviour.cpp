@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
+#include "game/app/QuorvinComponent.h"
 
 namespace game {
 namespace {
@@ -35,7 +36,7 @@ bool ButtonBehaviour::Press() {
     }
   });
   tweens.Start(&n, kPressedTime, std::move(down));
-  App* app = App::Current();
+  App* app = OwningApp(*this);
   if (!app || !app->commands().Invoke(command)) {
     engine::Log::Warn("button {}: no command {}", n.name(), command);
     return false;
