@@ -176,6 +176,11 @@ void RegisterScreenCommands(ScriptRegistry& r) {
   AddSceneField(r, "TextMatchesLeft", [](SceneMain& m) {
     return Json(m.TextMatchesLeft && Shown(&m.TextMatchesLeft->node()));
   });
+  // The routing table's entry that holds the keyboard focus; null while none does.
+  AddSceneField(r, "keyFocus", [](SceneMain& m) {
+    const std::string_view focus = m.Router().Focus();
+    return focus.empty() ? Json() : Json(std::string(focus));
+  });
 }
 
 }  // namespace game::automation

@@ -21,6 +21,7 @@
 // - A release after a drag or a pinch is no tap: taps come from the gesture recogniser, whose
 //   taps and drags exclude each other.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,9 @@ class Board : public engine::Component, public SaveOwner {
 
   // The screens around the board; a do-nothing host until the main scene sets its own.
   BoardHost* host = nullptr;
+  // The accounts client's save timer, restarted by a finish so the finish's save goes to the
+  // server at once; unset while there is no accounts client.
+  std::function<void()> resetForceSaveTime;
 
   // Tiles --------------------------------------------------------------------------------
   rules::BoardModel model;   // BoardList, BoardTiles, MatchableList and the counts
@@ -284,7 +288,7 @@ class Board : public engine::Component, public SaveOwner {
   std::vector<int32_t> openScratch_;
   uint64_t startGeneration_ = 0;
   std::vector<engine::NodeRef> sparkles_;
-  BoardHost defaultHost_;
+  NullBoardHost defaultHost_;
   std::optional<engine::Random> dealing_;
   uint64_t dealingAppSeed_ = 0;
   int gestureListener_ = 0;

@@ -202,7 +202,7 @@ void Board::FinishedBoard() {
                                               {"Shuffles", NumShufflesUsed},
                                               {"Hints", NumHintsUsed}});
   }
-  Host().ResetForceSaveTime();
+  if (resetForceSaveTime) resetForceSaveTime();
   if (auto manager = Globals::Get().saveManager) manager->Save(true, true);
 }
 

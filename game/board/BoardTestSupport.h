@@ -25,7 +25,7 @@
 
 namespace game::testing {
 
-struct RecordingHost : BoardHost {
+struct RecordingHost : NullBoardHost {
   std::optional<BoardRecord> record;
   std::set<std::string> catalogue;  // the boards a saved board may come back as
   bool puzzleMenuShowing = false;

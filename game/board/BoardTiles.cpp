@@ -30,7 +30,7 @@ Board* Board::Current() {
 }
 
 BoardHost& Board::Host() const {
-  return host ? *host : const_cast<BoardHost&>(defaultHost_);
+  return host ? *host : const_cast<NullBoardHost&>(defaultHost_);
 }
 
 bool Board::QuickMatch() const {

@@ -15,7 +15,7 @@ namespace {
 using ST = QuorvinSave::SaveType;
 using LT = BoardList::LIST_TYPE;
 
-struct FakeHost : CatalogueHost {
+struct FakeHost : NullCatalogueHost {
   bool IsTilesetLoaded() const override { return tilesetLoaded; }
   void LoadTileset(const std::string& name) override { loadedTileset = name; }
   bool IsBoardPlayingWithTimer() const override { return playing; }

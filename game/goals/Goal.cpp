@@ -9,11 +9,6 @@
 
 namespace game {
 
-bool GoalHost::IsMainSceneReady() const {
-  const App* app = App::Current();
-  return app && app->activeScene() == Globals::SCENE_MAIN && app->sceneMain() != nullptr;
-}
-
 namespace goals {
 
 std::string FormatGoalText(std::string_view text, int32_t value, int32_t value2) {

@@ -20,7 +20,7 @@ namespace {
 using ST = QuorvinSave::SaveType;
 
 // Popups are queued and shown later, as the popup queue does.
-struct FakeHost : GoalHost {
+struct FakeHost : NullGoalHost {
   bool IsMainSceneReady() const override { return ready; }
   void QueueGoalPopup(const std::string& text, const std::string& icon, const Goal& goal,
                       std::function<void()> onShow) override {

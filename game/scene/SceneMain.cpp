@@ -2,6 +2,7 @@
 // resume and quit, the shared services, the background and the tile set.
 #include "game/scene/SceneMain.h"
 #include "game/ads/QuorvinAdSystem.h"
+#include "game/scene/SceneMainAdapters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,7 +72,7 @@ SceneMain* SceneMain::Instance() {
 }
 
 void SceneMain::Awake() {
-  App& app = *App::Current();
+  App& app = AppOf(*this);
   app.SetSceneMain(this);
   CameraGame = &app.gameCamera();
   CameraToolkit = &app.interfaceCamera();
@@ -291,7 +292,7 @@ void SceneMain::OnQuit() {
 }
 
 void SceneMain::OnDestroy() {
-  App* app = App::Current();
+  App* app = OwnerAppOf(*this);
   if (!app) return;
   app->commands().RemoveAll(this);
   DisconnectOnline();
@@ -306,7 +307,7 @@ void SceneMain::OnDestroy() {
   }
   if (g.platform) g.platform->gameSocial().logEvent = nullptr;
   if (g.saveManager) g.saveManager->SetOwner(SaveStep::BoardGroups, nullptr);
-  if (g.goalManager && g.goalManager->host() == this) g.goalManager->SetHost(nullptr);
+  if (g.goalManager && g.goalManager->host() == goalAdapter_.get()) g.goalManager->SetHost(nullptr);
   if (app->sceneMain() == this) app->SetSceneMain(nullptr);
 }
 

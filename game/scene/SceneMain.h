@@ -5,8 +5,9 @@
 // pause, resume and quit, routes taps (interface buttons first, then the board), and offers
 // the shared services other screens reach it for: delayed actions, analytics, sounds.
 //
-// It is the board's host (BoardHost) and the panels' host (PanelHost): the board and every
-// panel reach the labels, menus and current panels through it.
+// It is the panels' host (PanelHost): every panel keeps its current panel per type here. The
+// board, the goals, the tutorial, the bars, the title and the catalogue reach it through small
+// adapters (SceneMainAdapters.h), one per host interface.
 //
 // Decisions that are not obvious:
 // - A tile set named by the options is read while the save loads, but applied on the first
@@ -30,8 +31,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/board/BoardHost.h"
 #include "game/content/Tileset.h"
-#include "game/goals/GoalHost.h"
-#include "game/tutorial/TutorialHost.h"
+#include "game/scene/InputRoutes.h"
 #include "game/ui/MessageBoxBehaviour.h"
 #include "game/ui/ScreenPositions.h"
 #include "game/ui/panels/QuorvinPanel.h"
@@ -61,6 +61,7 @@ class GoalList;
 class GoalManager;
 class FinishedBehaviour;
 class HelpBehaviour;
+class HudCounters;
 class StarsBehaviour;
 class Tutorial;
 class GameMenuBehaviour;
@@ -75,11 +76,7 @@ class ScreenPanel;
 class SoundCore;
 class StartupBehaviour;
 
-class SceneMain : public engine::Component,
-                  public BoardHost,
-                  public PanelHost,
-                  public GoalHost,
-                  public TutorialHost {
+class SceneMain : public engine::Component, public PanelHost {
  public:
   enum class DelayedActionType : int32_t { Seconds = 0, EndOfFrame = 1, OneFrame = 2 };
 
@@ -129,6 +126,8 @@ class SceneMain : public engine::Component,
   QuorvinAdBanner* TheQuorvinAdBanner = nullptr;
 
   // Labels and nodes ---------------------------------------------------------------------
+  // The clock and matches-left counters; the four labels are theirs.
+  HudCounters* TheCounters = nullptr;
   engine::TextLabel* TextTime = nullptr;
   engine::TextLabel* TextTimeShadow = nullptr;
   engine::TextLabel* TextMatchesLeft = nullptr;
@@ -220,6 +219,8 @@ class SceneMain : public engine::Component,
   // player is looking at the board in play.
   void UpdateBoardKeys();
   void OnTap(const engine::Gesture& gesture);
+  // The routing table the keys and taps walk (which entry holds the keyboard focus, ...).
+  const InputRouter& Router() const { return router_; }
 
   // Button commands (SceneMainCommands.cpp) --------------------------------------------------
   void ButtonMenu();
@@ -254,12 +255,12 @@ class SceneMain : public engine::Component,
   void FadeOutBlack();
   void TweenFadeOutBlackCompleted();
   void MakeScreenBlack();
-  bool IsPanelNoMoreMatchesShowing() const override;
-  void ShowPanelNoMoreMatches() override;
-  void HidePanelNoMoreMatches(bool hideUndoList) override;
+  bool IsPanelNoMoreMatchesShowing() const;
+  void ShowPanelNoMoreMatches();
+  void HidePanelNoMoreMatches(bool hideUndoList);
   void TweenCompletedHidePanelNoMoreMatches();
-  void ShowUndoList() override;
-  void HideUndoList() override;
+  void ShowUndoList();
+  void HideUndoList();
   // The strip's backing shows only while the strip is out.
   void SetUndoBackgroundShown(bool shown);
   // The menu bar's hide springs the strip back to its start (the board's own operations).
@@ -292,63 +293,36 @@ class SceneMain : public engine::Component,
   void ShowInterstitialIfDue();
   bool IsBannerAdShowing() const;
 
-  // BoardHost (SceneMainBoardHost.cpp) ---------------------------------------------------------
-  void SetTimeText(const std::string& text) override;
-  void SetMatchesLeftText(const std::string& text) override;
-  void ShowPanelFinished(const rules::Stars& stars) override;
-  void HidePanelFinished() override;
-  void AddStars(int32_t stars) override;
-  void ShowStarsDisplay() override;
-  bool IsShowingMainPanel() const override { return CurrentMainPanel != nullptr; }
-  bool IsBarPanelOpen() const override { return CurrentBarPanel != nullptr; }
-  void HideBarPanel(float seconds) override;
-  bool IsGameMenuShowing() const override;
-  bool IsPuzzleMenuShowing() const override;
-  void ToggleGameMenu(float seconds) override;
-  void ShowMenuButton(bool show) override;
-  void ShowPuzzleMenuButton(bool show) override;
-  bool IsMenuButton(const engine::Node& node) const override;
-  void OpenOptionsScreen() override;
-  bool AskRestartBoard() override;
-  bool HasRunLateStartStartup() const override { return hasRunLateStartStartup; }
-  void ShowPopupMessage(const std::string& textId, const std::string& icon) override;
-  void ShowMessageBoxYesNo(const std::string& textId, const std::string& yesId,
-                           const std::string& noId, std::function<void(bool)> reply) override;
-  void CloseTutorial() override;
-  void TutorialMatched() override;
-  void TutorialUndoed() override;
-  bool IsTutorialWaitingForFirstTap() const override;
-  std::optional<BoardRecord> CurrentBoardData() const override;
-  void SetCurrentBoardData(const BoardRecord& record) override;
-  void SetCurrentBoard(const std::string& boardFile) override;
-  bool IsCatalogueBoard(const std::string& boardFile) const override;
-  std::string TilesetOption() const override;
-  void SetMatchedTile(const std::vector<std::unique_ptr<UndoMatch>>& undoList) override;
-  void SetCompletedBoard(const BoardRecord& record) override;
-  int32_t NumCompletedBoards() const override;
-
-  // TutorialHost (SceneMainBoardHost.cpp) -----------------------------------------------------
+  // What the board, the goals and the tutorial reach through their hosts (the adapters in
+  // SceneMainAdapters.h answer the rest) (SceneMainBoardHost.cpp) ---------------------------
+  void SetTimeText(const std::string& text);
+  void SetMatchesLeftText(const std::string& text);
+  void ShowPanelFinished(const rules::Stars& stars);
+  void HidePanelFinished();
+  void AddStars(int32_t stars);
+  // A goal's reward, added to the stored total at once.
+  void PayStars(int32_t stars);
+  void ShowStarsDisplay();
+  void HideBarPanel(float seconds);
+  bool IsGameMenuShowing() const;
+  bool IsPuzzleMenuShowing() const;
+  void ToggleGameMenu(float seconds);
+  void ShowMenuButton(bool show);
+  void ShowPuzzleMenuButton(bool show);
   // Hiding hides both; showing shows what the board in view offers (nothing under a full
   // screen).
-  void ShowMenuButtons(bool show) override;
-  size_t UndoListCount() const override;
-  void ShowCredits() override;
-
-  // GoalHost (SceneMainCatalogue.cpp) ----------------------------------------------------------
-  void QueueGoalPopup(const std::string& text, const std::string& icon, const Goal& goal,
-                      std::function<void()> onShow) override;
-  void ReportGoal(const Goal& goal, bool firstTime) override;
-  void PayStars(int32_t stars) override;
-  void CountStars(int32_t stars) override;
-  int32_t CountNumAllStarsCompletedBoards() const override;
-  void CancelLocalNotification(int32_t id) override;
-  int32_t ScheduleLocalNotification(const LocalNotification& n) override;
-  void PlaySoundClip(const std::string& clip) override;
-  void AnalyticsEvent(const std::string& name,
-                      const std::map<std::string, int32_t>& params) override;
-  void CrashLog(const std::string& text) override;
-  void ReportScore() override;
-  void AskRate() override;
+  void ShowMenuButtons(bool show);
+  bool IsMenuButton(const engine::Node& node) const;
+  void OpenOptionsScreen();
+  bool AskRestartBoard();
+  void ShowPopupMessage(const std::string& textId, const std::string& icon);
+  void ShowMessageBoxYesNo(const std::string& textId, const std::string& yesId,
+                           const std::string& noId, std::function<void(bool)> reply);
+  void PlaySoundClip(const std::string& clip);
+  void AnalyticsEvent(const std::string& name, const std::map<std::string, int32_t>& params);
+  void CrashLog(const std::string& text);
+  void ReportScore();
+  void AskRate();
 
  private:
   // Scene building (SceneMainBuild.cpp).
@@ -387,8 +361,25 @@ class SceneMain : public engine::Component,
   // What the catalogue asks of the board in play (the screens answer the rest).
   class CatalogueBridge;
   std::unique_ptr<CatalogueBridge> catalogueBridge_;
-  engine::Node* hudTime_ = nullptr;
-  engine::Node* hudMatches_ = nullptr;
+  // The board's, the goals' and the tutorial's hosts (SceneMainAdapters.h).
+  class BoardAdapter;
+  class GoalAdapter;
+  class TutorialAdapter;
+  std::unique_ptr<BoardAdapter> boardAdapter_;
+  std::unique_ptr<GoalAdapter> goalAdapter_;
+  std::unique_ptr<TutorialAdapter> tutorialAdapter_;
+  // What the bars and the title ask of the scene (SceneMainMenus.cpp).
+  class MenuAdapter;
+  class TitleAdapter;
+  std::unique_ptr<MenuAdapter> menuAdapter_;
+  std::unique_ptr<TitleAdapter> titleAdapter_;
+  // The back key, the menu key, taps and keys (SceneMainCommands.cpp).
+  class RouteAdapter;
+  std::unique_ptr<RouteAdapter> routeAdapter_;
+  InputRouter router_;
+  void BuildRoutes();
+  // Hands the panel, menu and title hosts to every panel of the scene that has none yet.
+  void HandHostsToPanels();
   engine::TweenId tweenNoMoreMatches_;
   bool noMoreMatchesShowing_ = false;
   // The title was hidden by a full screen and comes back when the screen goes.

@@ -14,7 +14,9 @@
 #include "game/board/Board.h"
 #include "game/online/QuorvinExceptionHandler.h"
 #include "game/platform/QuorvinPlatform.h"
+#include "game/scene/HudCounters.h"
 #include "game/scene/SceneMain.h"
+#include "game/scene/SceneMainAdapters.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
 #include "game/tutorial/Tutorial.h"
@@ -30,11 +32,6 @@ namespace {
 constexpr float kFinishedSlide = 1;
 constexpr float kFinishedBannerLift = 5;
 
-void SetLabelPair(engine::TextLabel* label, engine::TextLabel* shadow, const std::string& text) {
-  if (label) label->SetText(text);
-  if (shadow) shadow->SetText(text);
-}
-
 std::string Text(std::string_view id) {
   const auto& texts = Globals::Get().textManager;
   return texts ? texts->GetText(id) : std::string(id);
@@ -43,11 +40,11 @@ std::string Text(std::string_view id) {
 }  // namespace
 
 void SceneMain::SetTimeText(const std::string& text) {
-  SetLabelPair(TextTime, TextTimeShadow, text);
+  if (TheCounters) TheCounters->SetTimeText(text);
 }
 
 void SceneMain::SetMatchesLeftText(const std::string& text) {
-  SetLabelPair(TextMatchesLeft, TextMatchesLeftShadow, Text("MENU MATCHES LEFT") + ": " + text);
+  if (TheCounters) TheCounters->SetMatchesLeftText(text);
 }
 
 void SceneMain::ShowPanelFinished(const rules::Stars& stars) {
@@ -63,7 +60,7 @@ void SceneMain::ShowPanelFinished(const rules::Stars& stars) {
   FadeInBlack();
   TheFinishedBehaviour->Show(stars);
   TheStarsBehaviour->Show(true);
-  if (hudTime_) hudTime_->SetActive(false);
+  if (TheCounters) TheCounters->HideClock();
   if (QuorvinAdSystem* ads = AdSystem()) ads->ShowBannerAd(true, false);
   // A banner ad along the bottom edge lifts the window a little.
   TransformPanelFinishedWindow->localPosition.y = IsBannerAdShowing() ? kFinishedBannerLift : 0;
@@ -79,9 +76,8 @@ void SceneMain::HidePanelFinished() {
   panel.SetActive(false);
   if (SpriteBlackBackground->node().active()) FadeOutBlack();
   TheStarsBehaviour->Hide();
-  const auto& options = Globals::Get().options;
   if (QuorvinAdSystem* ads = AdSystem()) ads->HideBannerAd();
-  if (hudTime_ && options && options->ShowTime) hudTime_->SetActive(true);
+  if (TheCounters) TheCounters->ShowClockIfWanted();
   if (TransformPanelQuorvinAdBanner) TransformPanelQuorvinAdBanner->SetActive(false);
 }
 
@@ -94,10 +90,10 @@ void SceneMain::PayStars(int32_t stars) {
   TheStarsBehaviour->PayAhead(stars);
 }
 
-void SceneMain::CountStars(int32_t stars) {
+void SceneMain::GoalAdapter::CountStars(int32_t stars) {
   // Counted in and slid out again; the counter stays only for a finished screen that opened
   // it.
-  TheStarsBehaviour->CountIn(stars);
+  main_.TheStarsBehaviour->CountIn(stars);
 }
 
 void SceneMain::ShowStarsDisplay() {
@@ -161,22 +157,6 @@ void SceneMain::ShowPopupMessage(const std::string& textId, const std::string& i
   ThePopupMessageBehaviour->Show(Text(textId), icon, false, false, nullptr);
 }
 
-void SceneMain::CloseTutorial() {
-  TheTutorial->CloseTutorial();
-}
-
-void SceneMain::TutorialMatched() {
-  TheTutorial->BoardMatched();
-}
-
-void SceneMain::TutorialUndoed() {
-  TheTutorial->BoardUndoed();
-}
-
-bool SceneMain::IsTutorialWaitingForFirstTap() const {
-  return TheTutorial && TheTutorial->TutorialTouchMessage;
-}
-
 void SceneMain::ShowUndoLesson() {
   const auto& options = Globals::Get().options;
   // Only a board in play has matches to undo.
@@ -194,14 +174,6 @@ void SceneMain::ShowMenuButtons(bool show) {
   } else if (TheBoard && !CurrentMainPanel) {
     TheBoard->ShowButtons();
   }
-}
-
-size_t SceneMain::UndoListCount() const {
-  return TheBoard ? TheBoard->UndoList.size() : 0;
-}
-
-void SceneMain::ShowCredits() {
-  if (TheCreditsBehaviour) TheCreditsBehaviour->Activate();
 }
 
 void SceneMain::PlaySoundClip(const std::string& clip) {

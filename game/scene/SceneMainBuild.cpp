@@ -19,7 +19,9 @@
 #include "game/board/Board.h"
 #include "game/board/BoardKeyboard.h"
 #include "game/catalogue/BoardGroupList.h"
+#include "game/scene/HudCounters.h"
 #include "game/scene/SceneMain.h"
+#include "game/scene/SceneMainAdapters.h"
 #include "game/tutorial/Tutorial.h"
 #include "game/ui/GuiAnchor.h"
 #include "game/ui/MessageBoxBehaviour.h"
@@ -31,6 +33,7 @@
 #include "game/ui/panels/ScreenPanel.h"
 #include "game/ui/panels/StartupBehaviour.h"
 #include "game/ui/panels/UiKit.h"
+#include "game/ui/stars/FinishedBehaviour.h"
 #include "game/ui/stars/StarsBehaviour.h"
 #include "game/ui/stars/StarsBuild.h"
 
@@ -77,7 +80,7 @@ void SceneMain::BuildScene() {
   engine::Node* gameRoot = scene().CreateNode("GameRoot", &node());
   engine::Node* boardNode = scene().CreateNode("TheBoard", gameRoot);
   TheBoard = boardNode->AddComponent<Board>();
-  TheBoard->host = this;
+  TheBoard->host = boardAdapter_.get();
   TheBoardKeyboard = boardNode->AddComponent<BoardKeyboard>();
   TheTileset = TheBoard->TheTileset;
   GoUndoList = scene().CreateNode("GoUndoList", gameRoot);
@@ -95,9 +98,11 @@ void SceneMain::BuildScene() {
   BuildPanels(interfaceRoot_);
   BuildPlayPanels(interfaceRoot_);
   BuildListScreens();
-  TheTutorial = BuildTutorial(interfaceRoot_, this);
+  TheTutorial = BuildTutorial(interfaceRoot_, tutorialAdapter_.get());
   TheTutorial->node().localPosition.z = -6;
   BuildFades(interfaceRoot_);
+  HandHostsToPanels();
+  BuildRoutes();
   tapListener_ = services().input->gestures().AddListener([this](const engine::Gesture& g) {
     if (g.type == engine::GestureType::Tap) OnTap(g);
   });
@@ -122,28 +127,16 @@ void SceneMain::BuildHud(engine::Node* ui) {
     b->SetActive(false);
   }
 
-  ui::LabelStyle counter;
-  counter.size = ui::kTypeTitle;
-  counter.anchor = engine::TextLabel::Anchor::MiddleLeft;
-  counter.alignment = engine::TextLabel::Alignment::Left;
-  counter.shadow = true;
-  hudTime_ = ui::MakeNode(hud, "Time");
-  Pin(hudTime_, H::Center, V::Upper, {-36, -48});
-  ui::AddSprite(ui::MakeNode(hudTime_, "Icon", {-20, 0, 0}), "clock", 28);
-  TextTime = ui::MakeLabel(hudTime_, "TextTime", {0, 0, 0}, "", counter, "00:00");
-  TextTimeShadow = ui::ShadowOf(TextTime);
-  hudMatches_ = ui::MakeNode(hud, "MatchesLeft");
-  Pin(hudMatches_, H::Center, V::Upper, {0, -84});
-  ui::LabelStyle small = counter;
-  small.size = ui::kTypeLabel;
-  small.anchor = engine::TextLabel::Anchor::MiddleCenter;
-  small.alignment = engine::TextLabel::Alignment::Center;
-  small.color = ui::kTextSecondary;
-  TextMatchesLeft = ui::MakeLabel(hudMatches_, "TextMatchesLeft", {}, "", small);
-  TextMatchesLeftShadow = ui::ShadowOf(TextMatchesLeft);
+  TheCounters = hud->AddComponent<HudCounters>();
+  TheCounters->Build();
+  TextTime = TheCounters->TextTime;
+  TextTimeShadow = TheCounters->TextTimeShadow;
+  TextMatchesLeft = TheCounters->TextMatchesLeft;
+  TextMatchesLeftShadow = TheCounters->TextMatchesLeftShadow;
 
   TransformPanelStars = ui::MakeNode(ui, "TransformPanelStars", {0, 0, -36});
   TheStarsBehaviour = BuildStarsCounter(*TransformPanelStars);
+  TheStarsBehaviour->soundCore = TheSoundCore;
 }
 
 void SceneMain::BuildPanels(engine::Node* ui) {
@@ -208,6 +201,7 @@ void SceneMain::BuildPlayPanels(engine::Node* ui) {
   TransformPanelFinishedWindow =
       ui::MakeNode(TransformPanelFinished, "TransformPanelFinishedWindow");
   TheFinishedBehaviour = BuildFinishedPanel(*TransformPanelFinished, TransformPanelFinishedWindow);
+  TheFinishedBehaviour->soundCore = TheSoundCore;
 
   BuildMessages(ui);
   TransformPanelQuorvinAdBanner = Parked(ui, "TransformPanelQuorvinAdBanner", -44);
@@ -241,7 +235,7 @@ void SceneMain::BuildFades(engine::Node* ui) {
 }
 
 void SceneMain::RegisterCommands() {
-  ButtonCommands& c = App::Current()->commands();
+  ButtonCommands& c = AppOf(*this).commands();
   const char* k = "SceneMain";
   c.Register(this, k, "ButtonMenu", [this] { ButtonMenu(); });
   c.Register(this, k, "ButtonPuzzleMenu", [this] { ButtonPuzzleMenu(); });

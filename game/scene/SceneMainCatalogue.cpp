@@ -26,6 +26,7 @@
 #include "game/platform/QuorvinPlatform.h"
 #include "game/platform/QvLibrary.h"
 #include "game/scene/SceneMain.h"
+#include "game/scene/SceneMainAdapters.h"
 #include "game/settings/Options.h"
 #include "game/tutorial/HelpBehaviour.h"
 #include "game/ui/PopupMessageBehaviour.h"
@@ -34,7 +35,7 @@
 
 namespace game {
 
-class SceneMain::CatalogueBridge : public CatalogueHost {
+class SceneMain::CatalogueBridge : public CataloguePlayHost {
  public:
   explicit CatalogueBridge(SceneMain& main) : main_(main) {}
 
@@ -66,22 +67,22 @@ class SceneMain::CatalogueBridge : public CatalogueHost {
     if (main_.CurrentBarPanel) main_.CurrentBarPanel->Activate();
     if (main_.TheStartupBehaviour) main_.TheStartupBehaviour->HideNode();
   }
-  float ViewHeight() const override {
-    return main_.CameraToolkit ? main_.CameraToolkit->ViewSize().y : 0;
-  }
 
  private:
   SceneMain& main_;
 };
 
-SceneMain::SceneMain() = default;
+SceneMain::SceneMain()
+    : boardAdapter_(std::make_unique<BoardAdapter>(*this)),
+      goalAdapter_(std::make_unique<GoalAdapter>(*this)),
+      tutorialAdapter_(std::make_unique<TutorialAdapter>(*this)) {}
 SceneMain::~SceneMain() = default;
 
 void SceneMain::CreateCatalogue() {
   TheBoardGroups = std::make_unique<BoardGroupList>();
   catalogueBridge_ = std::make_unique<CatalogueBridge>(*this);
   if (GoalManager* goals = Goals()) {
-    goals->SetHost(this);
+    goals->SetHost(goalAdapter_.get());
     TheBoardGroups->boardList.SetPlayedBoards(goals);
   }
   if (auto& options = Globals::Get().options) {
@@ -105,6 +106,19 @@ void SceneMain::BuildListScreens() {
   TheCatalogueScreens = std::make_unique<CatalogueScreens>(*TheBoardGroups, catalogueBridge_.get());
   TheCatalogueScreens->Build(content(TheBoardGroupList), content(TheBoardList),
                              content(TheDailyScreenBehaviour), area);
+  ListNavigation navigation;
+  navigation.showBoardList = [this] {
+    if (TheBoardList) TheBoardList->Activate();
+  };
+  navigation.showDaily = [this] {
+    if (TheDailyScreenBehaviour) TheDailyScreenBehaviour->Activate();
+  };
+  TheCatalogueScreens->SetNavigation(std::move(navigation));
+  if (TheCatalogueScreens->daily) {
+    TheCatalogueScreens->daily->reportError = [this](const std::string& report) {
+      CrashLog(report);
+    };
+  }
   // The save was loaded before the screens existed: they catch up with its setup now.
   TheCatalogueScreens->CreateDailyBoardItem();
   TheCatalogueScreens->ShowGroupList();
@@ -124,7 +138,7 @@ void SceneMain::BuildListScreens() {
     if (screens->daily) screens->daily->OnShow();
   });
   if (engine::Node* help = content(TheHelpBehaviour)) {
-    TheHelpPage = BuildHelpPage(help, area, this);
+    TheHelpPage = BuildHelpPage(help, area, tutorialAdapter_.get());
     hook(TheHelpBehaviour, [this] { TheHelpPage->OnShow(); });
   }
   hook(TheGoalList, [this] {
@@ -166,8 +180,8 @@ bool SceneMain::SelectBoardFile(const std::string& boardFile) {
   return asked || TheBoard->BoardFile == boardFile;
 }
 
-std::optional<BoardRecord> SceneMain::CurrentBoardData() const {
-  const std::shared_ptr<BoardData> data = CurrentRecord();
+std::optional<BoardRecord> SceneMain::BoardAdapter::CurrentBoardData() const {
+  const std::shared_ptr<BoardData> data = main_.CurrentRecord();
   if (!data) return std::nullopt;
   BoardRecord r;
   r.BoardFile = data->BoardFile;
@@ -175,77 +189,83 @@ std::optional<BoardRecord> SceneMain::CurrentBoardData() const {
   r.Completed = data->Completed;
   r.CompletedTime = data->CompletedTime;
   r.CompletedStars = {data->CompletedStars[0], data->CompletedStars[1], data->CompletedStars[2]};
-  r.IsTutorial = data == TheBoardGroups->TutorialBoardData;
+  r.IsTutorial = data == main_.TheBoardGroups->TutorialBoardData;
   return r;
 }
 
-void SceneMain::SetCurrentBoardData(const BoardRecord& record) {
-  const std::shared_ptr<BoardData> data = CurrentRecord();
+void SceneMain::BoardAdapter::SetCurrentBoardData(const BoardRecord& record) {
+  const std::shared_ptr<BoardData> data = main_.CurrentRecord();
   if (!data || data->BoardFile != record.BoardFile || !record.Completed) return;
   const rules::Stars& s = record.CompletedStars;
   data->RecordFinish({s.one, s.two, s.three}, record.CompletedTime);
 }
 
-void SceneMain::SetCurrentBoard(const std::string& boardFile) {
-  if (!TheBoardGroups) return;
+void SceneMain::BoardAdapter::SetCurrentBoard(const std::string& boardFile) {
+  if (!main_.TheBoardGroups) return;
   if (boardFile == Board::TUTORIAL_BOARD) {
-    TheBoardGroups->boardList.CurrentBoardData = TheBoardGroups->TutorialBoardData;
+    main_.TheBoardGroups->boardList.CurrentBoardData = main_.TheBoardGroups->TutorialBoardData;
     return;
   }
-  TheBoardGroups->boardList.SetCurrentBoard(boardFile);
+  main_.TheBoardGroups->boardList.SetCurrentBoard(boardFile);
 }
 
-bool SceneMain::IsCatalogueBoard(const std::string& boardFile) const {
-  if (!TheBoardGroups) return false;
-  return TheBoardGroups->FindBoardData(boardFile) >= 0 ||
-         TheBoardGroups->FindDailyBoardData(boardFile) != nullptr;
+bool SceneMain::BoardAdapter::IsCatalogueBoard(const std::string& boardFile) const {
+  if (!main_.TheBoardGroups) return false;
+  return main_.TheBoardGroups->FindBoardData(boardFile) >= 0 ||
+         main_.TheBoardGroups->FindDailyBoardData(boardFile) != nullptr;
 }
 
-std::string SceneMain::TilesetOption() const {
+std::string SceneMain::BoardAdapter::TilesetOption() const {
   const auto& options = Globals::Get().options;
   return options ? options->Tileset : std::string();
 }
 
-void SceneMain::SetMatchedTile(const std::vector<std::unique_ptr<UndoMatch>>& undoList) {
-  if (GoalManager* goals = Goals()) goals->SetMatchedTile(undoList);
+void SceneMain::BoardAdapter::SetMatchedTile(
+    const std::vector<std::unique_ptr<UndoMatch>>& undoList) {
+  if (GoalManager* goals = main_.Goals()) goals->SetMatchedTile(undoList);
 }
 
-void SceneMain::SetCompletedBoard(const BoardRecord& record) {
-  GoalManager* goals = Goals();
+void SceneMain::BoardAdapter::SetCompletedBoard(const BoardRecord& record) {
+  GoalManager* goals = main_.Goals();
   if (!goals) return;
-  const std::shared_ptr<BoardData> data = CurrentRecord();
+  const std::shared_ptr<BoardData> data = main_.CurrentRecord();
   goals->SetCompletedBoard(data && data->BoardFile == record.BoardFile ? data.get() : nullptr);
 }
 
-int32_t SceneMain::NumCompletedBoards() const {
-  const GoalManager* goals = Goals();
+int32_t SceneMain::BoardAdapter::NumCompletedBoards() const {
+  const GoalManager* goals = main_.Goals();
   return goals ? goals->NumCompletedBoards : 0;
 }
 
-void SceneMain::QueueGoalPopup(const std::string& text, const std::string& icon, const Goal& goal,
-                               std::function<void()> onShow) {
-  if (ThePopupMessageBehaviour) {
-    ThePopupMessageBehaviour->Show(text, icon, false, false, &goal, std::move(onShow));
+bool SceneMain::GoalAdapter::IsMainSceneReady() const {
+  const App* app = OwnerAppOf(main_);
+  return app && app->activeScene() == Globals::SCENE_MAIN && app->sceneMain() != nullptr;
+}
+
+void SceneMain::GoalAdapter::QueueGoalPopup(const std::string& text, const std::string& icon,
+                                            const Goal& goal, std::function<void()> onShow) {
+  if (main_.ThePopupMessageBehaviour) {
+    main_.ThePopupMessageBehaviour->Show(text, icon, false, false, &goal, std::move(onShow));
   }
 }
 
-void SceneMain::ReportGoal(const Goal& goal, bool firstTime) {
+void SceneMain::GoalAdapter::ReportGoal(const Goal& goal, bool firstTime) {
   // The desktop has no game service; the first report is an analytics event.
-  if (firstTime) AnalyticsLogEvent("Got Achievement", goal.ID);
+  if (firstTime) main_.AnalyticsLogEvent("Got Achievement", goal.ID);
 }
 
-int32_t SceneMain::CountNumAllStarsCompletedBoards() const {
-  return TheBoardGroups ? TheBoardGroups->CountNumAllStarsCompletedBoards() : 0;
+int32_t SceneMain::GoalAdapter::CountNumAllStarsCompletedBoards() const {
+  return main_.TheBoardGroups ? main_.TheBoardGroups->CountNumAllStarsCompletedBoards() : 0;
 }
 
-void SceneMain::CancelLocalNotification(int32_t id) {
-  if (const auto& platform = AppOf(*this).globals().platform) {
+void SceneMain::GoalAdapter::CancelLocalNotification(int32_t id) {
+  if (const auto& platform = AppOf(main_).globals().platform) {
     platform->library().CancelNotification(id);
   }
 }
 
-int32_t SceneMain::ScheduleLocalNotification(const LocalNotification& n) {
-  const auto& platform = AppOf(*this).globals().platform;
+int32_t SceneMain::GoalAdapter::ScheduleLocalNotification(const LocalNotification& n) {
+  const auto& platform = AppOf(main_).globals().platform;
   if (!platform) return -1;
   QvLibrary* lib = &platform->library();
   ReminderSettings r;

@@ -1,5 +1,5 @@
-// What the player triggers: the back and menu keys, taps (buttons first, then the board)
-// and the on-screen buttons' commands.
+// What the player triggers: the back and menu keys, taps and the board's keys through the
+// scene's routing table (InputRoutes.h), and the on-screen buttons' commands.
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -12,9 +12,12 @@
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
+#include "game/board/BoardKeyboard.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/goals/GoalManager.h"
+#include "game/scene/InputRoutes.h"
 #include "game/scene/SceneMain.h"
+#include "game/scene/SceneMainAdapters.h"
 #include "game/settings/TextManager.h"
 #include "game/tutorial/Tutorial.h"
 #include "game/ui/panels/ButtonBehaviour.h"
@@ -26,7 +29,6 @@ namespace game {
 namespace {
 // Fast enough that the bar is open before the full screen lands on it.
 constexpr float kInstant = 0.01f;
-constexpr double kBackExitWindow = 5;
 
 std::string Text(std::string_view id) {
   const auto& texts = Globals::Get().textManager;
@@ -38,48 +40,20 @@ bool SceneMain::IsBoardPlaying() const {
   return TheBoard && TheBoard->BoardState == Board::BOARD_STATE::PLAYING;
 }
 
+void SceneMain::BuildRoutes() {
+  routeAdapter_ = std::make_unique<RouteAdapter>(*this);
+  router_ = InputRouter(MainSceneRoutes(*routeAdapter_));
+}
+
 void SceneMain::UpdateKeys() {
   const engine::Input& input = *services().input;
-  if (input.KeyReleased(engine::Key::Back)) {
-    if (TheMessageBoxBehaviour && TheMessageBoxBehaviour->IsActive) {
-      TheMessageBoxBehaviour->ButtonBack();
-    } else if (TheBoardList && TheBoardList->IsActive && TheBoardGroupList) {
-      TheBoardGroupList->Activate();
-    } else if (ThePuzzleMenuBehaviour->IsActive && ThePuzzleMenuBehaviour->IsShowing()) {
-      ThePuzzleMenuBehaviour->Activate();
-    } else if ((TheGameMenuBehaviour->IsActive && TheGameMenuBehaviour->IsShowing()) ||
-               Globals::IsPcBuild()) {
-      TheGameMenuBehaviour->Activate();
-    } else {
-      Invoke(kBackExitWindow, [this] { numBackExitTapped = 0; });
-      if (++numBackExitTapped >= 2) {
-        // Phones send the app to the background here; it is not closed.
-        Globals::Log("Back pressed twice: the app goes to the background.");
-      }
-    }
-  }
-  if (input.KeyReleased(engine::Key::Menu) && !TheTutorial->IsActive &&
-      !TheTutorial->TutorialTouchMessage && GoButtonPuzzleMenu &&
-      GoButtonPuzzleMenu->ActiveInHierarchy()) {
-    ThePuzzleMenuBehaviour->Activate();
-  }
+  if (input.KeyReleased(engine::Key::Back)) router_.Back();
+  if (input.KeyReleased(engine::Key::Menu)) router_.Menu();
 }
 
 void SceneMain::OnTap(const engine::Gesture& gesture) {
-  const InterfaceTap tap = FindInterfaceTap(scene(), *CameraToolkit, gesture.position);
-  QuorvinPanel* barBefore = CurrentBarPanel;
-  const bool onMenuButton = tap.node && IsMenuButton(*tap.node);
-  if (TheBoard && (!tap.consumed() || onMenuButton)) {
-    TheBoard->Tap(gesture.position);
-  }
-  if (!tap.button) return;
-  if (onMenuButton && barBefore && !CurrentBarPanel) {
-    // This tap has just closed a bar; the button that owns that bar only closes it.
-    const bool ownBar = (tap.node == GoButtonMenu && barBefore == TheGameMenuBehaviour) ||
-                        (tap.node == GoButtonPuzzleMenu && barBefore == ThePuzzleMenuBehaviour);
-    if (ownBar) return;
-  }
-  tap.button->Press();
+  const InterfaceTap found = FindInterfaceTap(scene(), *CameraToolkit, gesture.position);
+  router_.Tap({gesture.position, found.node, found.button});
 }
 
 void SceneMain::ButtonMenu() {
@@ -123,7 +97,7 @@ void SceneMain::MessageBoxRestartBoardReply(MessageBoxBehaviour::MSGBOX_RESULT r
 }
 
 std::string SceneMain::CurrentBoardFile() const {
-  if (auto record = CurrentBoardData()) return record->BoardFile;
+  if (const auto record = CurrentRecord()) return record->BoardFile;
   return TheBoard ? TheBoard->BoardFile : std::string();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
+#include "game/scene/HudCounters.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
 #include "game/tutorial/Tutorial.h"
@@ -87,9 +88,7 @@ void SceneMain::HideBoard() {
 }
 
 void SceneMain::SetCountersVisible(bool visible) {
-  const auto& options = Globals::Get().options;
-  if (hudTime_) hudTime_->SetActive(visible && options && options->ShowTime);
-  if (hudMatches_) hudMatches_->SetActive(visible && options && options->ShowMatchesLeft);
+  if (TheCounters) TheCounters->SetVisible(visible);
 }
 
 void SceneMain::FadeInBlack() {

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/goals/GoalManager.h"
 #include "game/platform/QuorvinPlatform.h"
@@ -13,7 +12,7 @@
 
 namespace game {
 
-void CreateSharedObjects(Globals& g) {
+void CreateSharedObjects(Globals& g, const std::string& serverBase) {
   // The options are not loaded yet, so this reads the English table.
   g.textManager = std::make_shared<TextManager>();
   g.textManager->Refresh();
@@ -21,7 +20,7 @@ void CreateSharedObjects(Globals& g) {
   if (!g.options) g.options = std::make_shared<Options>();
   if (!g.onlineOptions) {
     g.onlineOptions = std::make_shared<OnlineOptions>();
-    if (const App* app = App::Current()) g.onlineOptions->UseServer(ServerBase(app->options()));
+    g.onlineOptions->UseServer(serverBase);
   }
   if (!g.goalManager) g.goalManager = std::make_shared<GoalManager>();
   QuorvinPlatform::CreateIfMissing(g);

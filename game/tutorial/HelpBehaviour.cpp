@@ -30,7 +30,7 @@ constexpr engine::Color kBodyColor{1, 1, 1, 0.88f};
 }  // namespace
 
 void HelpBehaviour::Awake() {
-  if (App* app = App::Current()) {
+  if (App* app = OwnerAppOf(*this)) {
     app->commands().Register(this, "HelpBehaviour", "ButtonCredits", [this] { ButtonCredits(); });
   }
   gestureListener_ =
@@ -38,7 +38,7 @@ void HelpBehaviour::Awake() {
 }
 
 void HelpBehaviour::OnDestroy() {
-  if (App* app = App::Current()) app->commands().RemoveAll(this);
+  if (App* app = OwnerAppOf(*this)) app->commands().RemoveAll(this);
   services().input->gestures().RemoveListener(gestureListener_);
 }
 
@@ -152,7 +152,7 @@ void HelpBehaviour::OnGesture(const engine::Gesture& g) {
 }
 
 bool HelpBehaviour::PointerOverArea(engine::Vec2 pixel) const {
-  App* app = App::Current();
+  App* app = OwnerAppOf(*this);
   if (!app || !ScrollArea) return false;
   const engine::Vec3 world = app->interfaceCamera().ScreenToWorld(pixel);
   const engine::Vec3 local = ScrollArea->node().WorldToLocal(world);
@@ -161,7 +161,7 @@ bool HelpBehaviour::PointerOverArea(engine::Vec2 pixel) const {
 }
 
 float HelpBehaviour::PixelsToUnits(float pixels) const {
-  App* app = App::Current();
+  App* app = OwnerAppOf(*this);
   const float ppu = app ? app->interfaceCamera().PixelsPerUnit() : 1;
   const float scale = ScrollArea->node().WorldScale().y;
   return ppu > 0 && scale > 0 ? pixels / (ppu * scale) : 0;

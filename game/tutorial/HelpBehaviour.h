@@ -69,7 +69,7 @@ class HelpBehaviour : public QuorvinComponent {
   engine::Vec2 size_{560, 640};
   int gestureListener_ = 0;
   bool dragging_ = false;
-  TutorialHost defaultHost_;
+  NullTutorialHost defaultHost_;
 };
 
 // Makes the help page on a node of its own under `parent`, `size` interface units large.

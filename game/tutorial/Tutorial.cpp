@@ -37,7 +37,7 @@ void Tutorial::Layout(engine::Vec2 screen) {
 }
 
 void Tutorial::LayoutFromView() {
-  if (App* app = App::Current()) Layout(app->interfaceCamera().ViewSize());
+  if (App* app = OwnerAppOf(*this)) Layout(app->interfaceCamera().ViewSize());
 }
 
 void Tutorial::StartTutorialMatchMessage() {

@@ -86,7 +86,7 @@ class Tutorial : public QuorvinComponent {
  private:
   TutorialHost& Host();
   void LayoutFromView();
-  TutorialHost defaultHost_;
+  NullTutorialHost defaultHost_;
 };
 
 // Makes the tutorial on a node of its own under `parent` (an interface node) and builds its

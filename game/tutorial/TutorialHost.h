@@ -1,8 +1,8 @@
 #pragma once
 // What the tutorial and the help page ask of the screens around them: the two menu buttons,
-// the board's undo list and the credits panel. The main scene implements it; every call has a
-// harmless default (no undo is possible, buttons and panels are left alone), so the tutorial
-// runs and is tested without the rest of the scene.
+// the board's undo list and the credits panel. The main scene implements it; every method is
+// pure. A tutorial or help page without a host uses NullTutorialHost: no undo is possible, and
+// buttons and panels are left alone, so both run and are tested without the rest of the scene.
 #include <cstddef>
 
 namespace game {
@@ -11,11 +11,18 @@ class TutorialHost {
  public:
   virtual ~TutorialHost() = default;
   // Shows or hides both the game menu button and the board menu button.
-  virtual void ShowMenuButtons(bool /*show*/) {}
+  virtual void ShowMenuButtons(bool show) = 0;
   // How many matches the board could undo now (its undo list).
-  virtual size_t UndoListCount() const { return 0; }
+  virtual size_t UndoListCount() const = 0;
   // Activates the credits panel (the help page's credits button).
-  virtual void ShowCredits() {}
+  virtual void ShowCredits() = 0;
+};
+
+class NullTutorialHost : public TutorialHost {
+ public:
+  void ShowMenuButtons(bool /*show*/) override {}
+  size_t UndoListCount() const override { return 0; }
+  void ShowCredits() override {}
 };
 
 }  // namespace game

@@ -12,8 +12,8 @@
 namespace game {
 namespace {
 
-engine::ObjectPool& Pool() {
-  return App::Current()->pool();
+engine::ObjectPool& Pool(const engine::Component& screen) {
+  return AppOf(screen).pool();
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ BoardGroupListScreen* BuildBoardGroupListScreen(engine::Node* parent, engine::Ve
 }
 
 void BoardGroupListScreen::Build(engine::Vec2 area) {
-  lists::RegisterBoardItemTemplates(Pool());
+  lists::RegisterBoardItemTemplates(Pool(*this));
   list = ScrollList::Make(&trans(), "List", {}, area, ITEM_HEIGHT);
   Layout(area);
 }
@@ -47,7 +47,7 @@ void BoardGroupListScreen::Layout(engine::Vec2 area) {
 
 void BoardGroupListScreen::CreateBoardItems() {
   if (hasCreatedBoardItems) return;
-  engine::Node* n = Pool().Spawn(BoardItem::TEMPLATE, list.content);
+  engine::Node* n = Pool(*this).Spawn(BoardItem::TEMPLATE, list.content);
   DailyBoardItem = n->GetComponent<BoardItem>();
   DailyBoardItem->Layout(width_);
   n->SetActive(false);
@@ -65,14 +65,14 @@ void BoardGroupListScreen::OnShow() {
 void BoardGroupListScreen::ReturnItems() {
   for (engine::Node* n : ListSpawnedItems) {
     if (auto* g = n->GetComponent<BoardGroupItem>()) g->SetBackground(lists::ITEM_UNSELECTED_1);
-    Pool().Despawn(n);
+    Pool(*this).Despawn(n);
   }
   ListSpawnedItems.clear();
 }
 
 BoardGroupItem* BoardGroupListScreen::AddGroupRow(const std::shared_ptr<const BoardGroup>& group,
                                                   int row) {
-  engine::Node* n = Pool().Spawn(BoardGroupItem::TEMPLATE, list.content);
+  engine::Node* n = Pool(*this).Spawn(BoardGroupItem::TEMPLATE, list.content);
   n->set_name(lists::ItemName(row));
   n->localPosition = list.RowPosition(row);
   auto* item = n->GetComponent<BoardGroupItem>();
@@ -106,12 +106,12 @@ void BoardGroupListScreen::ShowList() {
   ++row;
   for (const auto& g : groups->MainGroups()) AddGroupRow(g, row++);
   if (!groups->PackGroups().empty()) {
-    engine::Node* n = Pool().Spawn(BoardHeaderItem::TEMPLATE, list.content);
+    engine::Node* n = Pool(*this).Spawn(BoardHeaderItem::TEMPLATE, list.content);
     n->set_name(lists::ItemName(row));
     n->localPosition = list.RowPosition(row++);
     auto* header = n->GetComponent<BoardHeaderItem>();
     header->Layout(width_);
-    header->LabelHeader->SetText(lists::Text("premium boards"));
+    header->LabelHeader->SetText(lists::Text(*this, "premium boards"));
     ListSpawnedItems.push_back(n);
     for (const auto& g : groups->PackGroups()) AddGroupRow(g, row++);
   }

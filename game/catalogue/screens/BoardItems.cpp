@@ -2,6 +2,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
+#include "engine/runtime/Services.h"
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ObjectPool.h"
@@ -122,19 +123,20 @@ void BoardItem::Show(const std::shared_ptr<::game::BoardData>& record, int32_t a
   record->BoardItem = ComponentRef<BoardItem>(this);
   SetBackground(lists::ITEM_UNSELECTED_1);
 
-  SpriteBoard->texture = thumbnails ? thumbnails->Get(record->BoardFile) : nullptr;
+  SpriteBoard->texture =
+      thumbnails ? thumbnails->Get(services().resources.get(), record->BoardFile) : nullptr;
   SpriteBoard->node().SetActive(thumbnails != nullptr);
 
   std::string number;
   if (record->IsDailyExclusive) {
     SetBackground(lists::ITEM_DAILY);
-    number = lists::Text(record->Completed ? "DAILY EXCLUSIVE NEWLINE" : "DAILY EXCLUSIVE");
+    number = lists::Text(*this, record->Completed ? "DAILY EXCLUSIVE NEWLINE" : "DAILY EXCLUSIVE");
     TextBoardNumber->size = ui::kTypeLabel;
   } else {
     number = std::to_string(record->BoardNumber - adjust);
     TextBoardNumber->size = ui::kTypeBody;
   }
-  if (record->IsNew && !record->Completed) number += " ^cFF0F" + lists::Text("NEW BOARD");
+  if (record->IsNew && !record->Completed) number += " ^cFF0F" + lists::Text(*this, "NEW BOARD");
   TextBoardNumber->SetText(number);
 
   if (record->Completed) {
@@ -164,8 +166,9 @@ void BoardGroupItem::Show(const std::shared_ptr<const BoardGroup>& theGroup, int
   ToBoard = theGroup->ToBoard;
   AdjustNumber = theGroup->AdjustNumber;
   SetBackground(lists::ITEM_UNSELECTED_1);
-  LabelDescription->SetText(lists::Text("boards") + " " + std::to_string(FromBoard - AdjustNumber) +
-                            "-" + std::to_string(ToBoard - AdjustNumber));
+  LabelDescription->SetText(lists::Text(*this, "boards") + " " +
+                            std::to_string(FromBoard - AdjustNumber) + "-" +
+                            std::to_string(ToBoard - AdjustNumber));
   LabelProgress->SetText(catalogue::GroupProgressText(percent));
 }
 

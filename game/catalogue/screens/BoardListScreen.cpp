@@ -19,8 +19,8 @@ namespace {
 
 using LT = BoardList::LIST_TYPE;
 
-engine::ObjectPool& Pool() {
-  return App::Current()->pool();
+engine::ObjectPool& Pool(const engine::Component& screen) {
+  return AppOf(screen).pool();
 }
 
 struct Filter {
@@ -50,7 +50,7 @@ BoardListScreen* BuildBoardListScreen(engine::Node* parent, engine::Vec2 area,
 }
 
 void BoardListScreen::Awake() {
-  if (App* app = App::Current()) {
+  if (App* app = OwnerAppOf(*this)) {
     auto& c = app->commands();
     c.Register(this, "BoardList", "ButtonListAll", [this] { ButtonListAll(); });
     c.Register(this, "BoardList", "ButtonListFinished", [this] { ButtonListFinished(); });
@@ -59,11 +59,11 @@ void BoardListScreen::Awake() {
 }
 
 void BoardListScreen::OnDestroy() {
-  if (App* app = App::Current()) app->commands().RemoveAll(this);
+  if (App* app = OwnerAppOf(*this)) app->commands().RemoveAll(this);
 }
 
 void BoardListScreen::Build(engine::Vec2 area) {
-  lists::RegisterBoardItemTemplates(Pool());
+  lists::RegisterBoardItemTemplates(Pool(*this));
   for (int i = 0; i < 3; ++i) {
     ui::ButtonStyle style;
     style.size = {160, 48};
@@ -112,7 +112,7 @@ void BoardListScreen::ReturnItems() {
   for (BoardItem* item : ListSpawnedItems) {
     item->Unlink();
     item->SetBackground(lists::ITEM_UNSELECTED_1);
-    Pool().Despawn(&item->node());
+    Pool(*this).Despawn(&item->node());
   }
   ListSpawnedItems.clear();
 }
@@ -132,7 +132,7 @@ void BoardListScreen::ShowList(LT theListType) {
   const int32_t adjust = boards.boardGroupItem ? boards.boardGroupItem->AdjustNumber : 0;
   int row = 0;
   for (const auto& record : boards.ListCurrentBoardData) {
-    engine::Node* n = Pool().Spawn(BoardItem::TEMPLATE, list.content);
+    engine::Node* n = Pool(*this).Spawn(BoardItem::TEMPLATE, list.content);
     n->set_name(lists::ItemName(row));
     n->localPosition = list.RowPosition(row++);
     auto* item = n->GetComponent<BoardItem>();

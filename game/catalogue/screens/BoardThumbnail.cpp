@@ -4,7 +4,6 @@
 
 #include "engine/res/Resources.h"
 #include "engine/runtime/Services.h"
-#include "game/app/App.h"
 
 namespace game {
 namespace thumbnails {
@@ -52,16 +51,16 @@ std::shared_ptr<engine::Texture> RenderThumbnail(const rules::Layout& layout) {
 
 }  // namespace thumbnails
 
-std::shared_ptr<const engine::Texture> ThumbnailCache::Get(const std::string& boardFile) {
+std::shared_ptr<const engine::Texture> ThumbnailCache::Get(const engine::Resources* resources,
+                                                           const std::string& boardFile) {
   if (auto it = entries_.find(boardFile); it != entries_.end()) {
     order_.splice(order_.begin(), order_, it->second.order);
     return it->second.texture;
   }
   std::shared_ptr<const engine::Texture> texture;
-  App* app = App::Current();
-  if (app && app->services().resources) {
+  if (resources) {
     ++reads_;
-    if (auto text = app->services().resources->ReadText("boards/" + boardFile)) {
+    if (auto text = resources->ReadText("boards/" + boardFile)) {
       const rules::LayoutRead read = rules::ReadLayout(*text);
       if (!read.layout.anchors.empty()) texture = thumbnails::RenderThumbnail(read.layout);
     }

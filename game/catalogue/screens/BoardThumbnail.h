@@ -18,6 +18,10 @@
 #include "engine/render/Texture.h"
 #include "game/board/rules/LayoutReader.h"
 
+namespace engine {
+class Resources;
+}
+
 namespace game {
 
 namespace thumbnails {
@@ -33,9 +37,10 @@ class ThumbnailCache {
  public:
   explicit ThumbnailCache(size_t capacity = 512) : capacity_(capacity) {}
 
-  // The thumbnail of `boardFile` (a path under "boards/" of the App's resources), or null
-  // when its layout cannot be read.
-  std::shared_ptr<const engine::Texture> Get(const std::string& boardFile);
+  // The thumbnail of `boardFile` (a path under "boards/" of `resources`), or null when its
+  // layout cannot be read (or there are no resources to read it from).
+  std::shared_ptr<const engine::Texture> Get(const engine::Resources* resources,
+                                             const std::string& boardFile);
 
   size_t size() const { return entries_.size(); }
   // Layouts read so far (a cached file is not read again).

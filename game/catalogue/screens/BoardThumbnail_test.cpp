@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/res/Resources.h"
 #include "game/app/App.h"
 #include "game/catalogue/BoardCatalogue.h"
 #include "game/catalogue/DailyBoards.h"
@@ -36,26 +37,28 @@ TEST(BoardThumbnailTest, TilesAreDrawnWhereTheLayoutPutsThemWithLowerLayersDarke
 
 TEST(BoardThumbnailTest, TheCacheReadsEachBoardOnceAndForgetsTheOldest) {
   App app;
+  const engine::Resources* res = app.services().resources.get();
   ThumbnailCache cache(2);
-  auto first = cache.Get("standard/001");
+  auto first = cache.Get(res, "standard/001");
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(cache.Get("standard/001"), first);
+  EXPECT_EQ(cache.Get(res, "standard/001"), first);
   EXPECT_EQ(cache.reads(), 1);
-  EXPECT_EQ(cache.Get("standard/nothing-here"), nullptr);
-  EXPECT_EQ(cache.Get("standard/nothing-here"), nullptr);  // a missing layout is remembered
+  EXPECT_EQ(cache.Get(res, "standard/nothing-here"), nullptr);
+  EXPECT_EQ(cache.Get(res, "standard/nothing-here"), nullptr);  // a missing layout is remembered
   EXPECT_EQ(cache.reads(), 2);
-  cache.Get("standard/001");  // most recent again
-  cache.Get("standard/002");  // pushes out the missing one
+  cache.Get(res, "standard/001");  // most recent again
+  cache.Get(res, "standard/002");  // pushes out the missing one
   EXPECT_EQ(cache.size(), 2u);
-  cache.Get("standard/001");
+  cache.Get(res, "standard/001");
   EXPECT_EQ(cache.reads(), 3);
-  cache.Get("standard/nothing-here");
+  cache.Get(res, "standard/nothing-here");
   EXPECT_EQ(cache.reads(), 4);
-  EXPECT_NE(cache.Get("standard/002"), first);  // each board its own picture
+  EXPECT_NE(cache.Get(res, "standard/002"), first);  // each board its own picture
 }
 
 TEST(BoardThumbnailTest, EveryKindOfBoardHasAThumbnail) {
   App app;
+  const engine::Resources* res = app.services().resources.get();
   ThumbnailCache cache;
   std::vector<std::string> files = {std::string(catalogue::TUTORIAL_BOARD),
                                     daily::DailyBoardPathOfNumber(1),
@@ -64,7 +67,7 @@ TEST(BoardThumbnailTest, EveryKindOfBoardHasAThumbnail) {
     files.push_back(catalogue::BoardFileName(g.stem, 1));
     files.push_back(catalogue::BoardFileName(g.stem, g.count));
   }
-  for (const auto& f : files) EXPECT_NE(cache.Get(f), nullptr) << f;
+  for (const auto& f : files) EXPECT_NE(cache.Get(res, f), nullptr) << f;
 }
 
 }  // namespace

@@ -3,30 +3,16 @@
 #include "game/catalogue/BoardGroupList.h"
 #include "game/catalogue/screens/BoardListScreen.h"
 #include "game/catalogue/screens/DailyScreenBehaviour.h"
-#include "game/scene/SceneMain.h"
 
 namespace game {
 
-ListNavigation MainSceneNavigation() {
-  ListNavigation n;
-  n.showBoardList = [] {
-    SceneMain* main = SceneMain::Instance();
-    if (main && main->TheBoardList) main->TheBoardList->Activate();
-  };
-  n.showDaily = [] {
-    SceneMain* main = SceneMain::Instance();
-    if (main && main->TheDailyScreenBehaviour) main->TheDailyScreenBehaviour->Activate();
-  };
-  return n;
-}
-
-CatalogueScreens::CatalogueScreens(BoardGroupList& groups, CatalogueHost* sceneHost)
-    : groups_(groups), sceneHost_(sceneHost), navigation_(MainSceneNavigation()) {
+CatalogueScreens::CatalogueScreens(BoardGroupList& groups, CataloguePlayHost* sceneHost)
+    : groups_(groups), sceneHost_(sceneHost) {
   groups_.SetHost(this);
 }
 
 CatalogueScreens::~CatalogueScreens() {
-  groups_.SetHost(sceneHost_);
+  groups_.SetHost(nullptr);
 }
 
 void CatalogueScreens::Build(engine::Node* groupListParent, engine::Node* boardListParent,

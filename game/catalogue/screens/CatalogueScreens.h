@@ -5,8 +5,8 @@
 // the board in play (tile set, running clock, message box, ads, starting a board) go on to the
 // scene's host.
 //
-// Taps on rows lead to the board list and the calendar panels of the main scene by default;
-// tests and other hosts set `navigation` instead.
+// Where taps on rows lead (the board list and the calendar panels) is the owner's to say
+// (`SetNavigation`); until then a tap on a row opens nothing.
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -27,7 +27,7 @@ class DailyScreenBehaviour;
 class CatalogueScreens : public CatalogueHost {
  public:
   // Makes itself the host of `groups`; `sceneHost` (may be null) gets the board calls.
-  CatalogueScreens(BoardGroupList& groups, CatalogueHost* sceneHost);
+  CatalogueScreens(BoardGroupList& groups, CataloguePlayHost* sceneHost);
   ~CatalogueScreens() override;
   CatalogueScreens(const CatalogueScreens&) = delete;
   CatalogueScreens& operator=(const CatalogueScreens&) = delete;
@@ -36,7 +36,7 @@ class CatalogueScreens : public CatalogueHost {
   void Build(engine::Node* groupListParent, engine::Node* boardListParent,
              engine::Node* dailyParent, engine::Vec2 area);
   void Layout(engine::Vec2 area);
-  // Where taps lead; by default the main scene's board list and calendar panels.
+  // Where taps lead.
   void SetNavigation(ListNavigation navigation);
 
   BoardGroupList& groups() { return groups_; }
@@ -65,12 +65,9 @@ class CatalogueScreens : public CatalogueHost {
 
  private:
   BoardGroupList& groups_;
-  CatalogueHost* sceneHost_;
+  CataloguePlayHost* sceneHost_;
   ThumbnailCache thumbnails_;
   ListNavigation navigation_;
 };
-
-// The main scene's board list and calendar panels (activated, as a tap on a row does).
-ListNavigation MainSceneNavigation();
 
 }  // namespace game

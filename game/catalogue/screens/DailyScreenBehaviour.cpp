@@ -15,7 +15,6 @@
 #include "game/catalogue/screens/BoardThumbnail.h"
 #include "game/catalogue/screens/ListTouch.h"
 #include "game/catalogue/screens/ScreenText.h"
-#include "game/scene/SceneMain.h"
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/UiKit.h"
 
@@ -52,7 +51,7 @@ engine::Color DailyScreenItem::BackgroundColor() const {
 void DailyScreenItem::Setup(const daily::Date& date) {
   dailyDate = date;
   SetBackground(COLOR_NOTACTIVE);
-  futureDate = daily::IsFutureDate(date, DailyScreenBehaviour::Now());
+  futureDate = daily::IsFutureDate(date, services().wallClock.Now());
   if (futureDate) SetBackground(COLOR_FUTURE);
 }
 
@@ -65,25 +64,25 @@ void DailyScreenItem::ButtonClick() {
   s.PreviouslySelectedDate = dailyDate;
   SetBackground(COLOR_ACTIVE);
 
-  s.TextCurrentMonth->SetText(lists::Text(daily::MonthTextId(dailyDate.month)) + " " +
+  s.TextCurrentMonth->SetText(lists::Text(*this, daily::MonthTextId(dailyDate.month)) + " " +
                               std::to_string(dailyDate.day) + ", " +
                               std::to_string(dailyDate.year));
   if (s.SpriteBoard) {
-    s.SpriteBoard->texture =
-        s.thumbnails ? s.thumbnails->Get(daily::GetDailyBoardPath(dailyDate)) : nullptr;
+    s.SpriteBoard->texture = s.thumbnails ? s.thumbnails->Get(services().resources.get(),
+                                                              daily::GetDailyBoardPath(dailyDate))
+                                          : nullptr;
   }
   const bool best = record && record->Completed;
   s.GoLabelBestTime->SetActive(best);
   s.TextLabelBestTime->SetText(best ? catalogue::FormatBestTime(record->CompletedTime) : "");
-  s.TextButtonPlay->SetText(lists::Text("PLAY"));
+  s.TextButtonPlay->SetText(lists::Text(*this, "PLAY"));
   s.TextLabelInfo->SetText("");
 }
 
 // The calendar -----------------------------------------------------------------------------
 
-daily::Date DailyScreenBehaviour::Now() {
-  App* app = App::Current();
-  return app ? app->services().wallClock.Now() : engine::WallClock().Now();
+daily::Date DailyScreenBehaviour::Now() const {
+  return services().wallClock.Now();
 }
 
 DailyScreenBehaviour* BuildDailyScreen(engine::Node* parent, engine::Vec2 area,
@@ -98,7 +97,7 @@ DailyScreenBehaviour* BuildDailyScreen(engine::Node* parent, engine::Vec2 area,
 
 void DailyScreenBehaviour::Awake() {
   PreviouslySelectedDate = Now();
-  if (App* app = App::Current()) {
+  if (App* app = OwnerAppOf(*this)) {
     auto& c = app->commands();
     c.Register(this, "DailyScreenBehaviour", "ButtonPreviousMonth",
                [this] { ButtonPreviousMonth(); });
@@ -108,7 +107,7 @@ void DailyScreenBehaviour::Awake() {
 }
 
 void DailyScreenBehaviour::OnDestroy() {
-  if (App* app = App::Current()) app->commands().RemoveAll(this);
+  if (App* app = OwnerAppOf(*this)) app->commands().RemoveAll(this);
 }
 
 void DailyScreenBehaviour::Build(engine::Vec2 area) {
@@ -227,10 +226,11 @@ void DailyScreenBehaviour::ResetSelection() {
 }
 
 void DailyScreenBehaviour::OnShow() {
-  weekStartsWithMonday = App::Current() && daily::WeekStartsWithMonday(Globals::Get().gameLanguage);
+  App* app = OwnerAppOf(*this);
+  weekStartsWithMonday = app && daily::WeekStartsWithMonday(app->globals().gameLanguage);
   const std::vector<std::string> ids = daily::WeekdayHeaderIds(weekStartsWithMonday);
   for (size_t i = 0; i < TextHeaderDay.size() && i < ids.size(); ++i) {
-    TextHeaderDay[i]->SetText(lists::Text(ids[i]));
+    TextHeaderDay[i]->SetText(lists::Text(*this, ids[i]));
   }
   const daily::Date previous = PreviouslySelectedDate;
   ShowMonth(showingMonth);
@@ -246,7 +246,7 @@ void DailyScreenBehaviour::ShowMonth(int32_t addMonth) {
   const daily::Date today = Now();
   const daily::MonthView view = daily::GetMonthView(today, addMonth, weekStartsWithMonday);
   for (DailyScreenItem* item : AllDays) item->node().SetActive(false);
-  TextCurrentMonth->SetText(lists::Text(daily::MonthTextId(view.firstDay.month)));
+  TextCurrentMonth->SetText(lists::Text(*this, daily::MonthTextId(view.firstDay.month)));
   SpritePreviousMonth->color = showingMonth < MAX_PREVIOUS_MONTH ? COLOR_ACTIVE : COLOR_NOTACTIVE;
   SpriteNextMonth->color = showingMonth <= 0 ? COLOR_NOTACTIVE : COLOR_ACTIVE;
   SelectedItem = nullptr;
@@ -291,8 +291,8 @@ void DailyScreenBehaviour::ButtonPlay() {
   if (!record) {
     const std::string report =
         "DailyScreenBehaviour.ButtonPlay Error: no daily record; board " + path;
-    if (SceneMain* main = SceneMain::Instance()) {
-      main->CrashLog(report);
+    if (reportError) {
+      reportError(report);
     } else {
       engine::Log::Warn("{}", report);
     }

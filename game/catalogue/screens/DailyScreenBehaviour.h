@@ -7,6 +7,8 @@
 // same month with the same day chosen. A day after today shows nothing and cannot be chosen.
 // Content is built in code under the panel's content node; the panel calls OnShow.
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -61,6 +63,9 @@ class DailyScreenBehaviour : public QuorvinComponent {
 
   BoardGroupList* groups = nullptr;
   ThumbnailCache* thumbnails = nullptr;
+  // Where a play without a daily record is reported (the scene's error reporter); none: the
+  // log.
+  std::function<void(const std::string&)> reportError;
 
   std::vector<DailyScreenItem*> AllDays;
   // TextHeaderDay1 to TextHeaderDay7, left to right.
@@ -90,7 +95,7 @@ class DailyScreenBehaviour : public QuorvinComponent {
   // After a forced setup of the catalogue: today is chosen when the current month shows next.
   void ResetSelection();
 
-  static daily::Date Now();
+  daily::Date Now() const;
 
   void Awake() override;
   void OnDestroy() override;

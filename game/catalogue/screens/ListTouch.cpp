@@ -81,7 +81,7 @@ void ListTouch::Release(engine::Vec2 pixel, double now, float moveLimit, bool re
 }
 
 void ListTouch::Update(float /*dt*/) {
-  App* app = App::Current();
+  App* app = OwnerAppOf(*this);
   if (!app) return;
   const engine::Input& in = *services().input;
   const engine::InterfaceCamera& camera = app->interfaceCamera();

@@ -2,13 +2,15 @@
 
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/settings/TextManager.h"
 
 namespace game::lists {
 
-std::string Text(std::string_view id) {
-  if (!App::Current()) return {};
-  const auto& texts = Globals::Get().textManager;
+std::string Text(const engine::Component& screen, std::string_view id) {
+  App* app = OwnerAppOf(screen);
+  if (!app) return {};
+  const auto& texts = app->globals().textManager;
   return texts ? texts->GetText(id) : std::string();
 }
 

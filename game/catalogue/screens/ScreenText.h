@@ -4,10 +4,15 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class Component;
+}
+
 namespace game::lists {
 
-// The text of `id` in the current language; empty without a text manager or an entry.
-std::string Text(std::string_view id);
+// The text of `id` in the current language of the App that runs `screen`'s scene; empty
+// without a text manager or an entry.
+std::string Text(const engine::Component& screen, std::string_view id);
 // "Item-" + the row number padded to 3 digits.
 inline std::string ItemName(int row) {
   char buf[32];

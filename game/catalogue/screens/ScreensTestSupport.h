@@ -76,7 +76,7 @@ struct ScreensApp {
 };
 
 // The scene side of the catalogue, recording what it is asked.
-struct RecordingBoardHost : CatalogueHost {
+struct RecordingBoardHost : NullCatalogueHost {
   bool playing = false;
   std::vector<std::string> started;
   std::vector<std::string> questions;

@@ -26,19 +26,20 @@ GoalList* BuildGoalList(engine::Node* parent, engine::Vec2 area) {
 }
 
 void GoalList::Awake() {
-  if (App* app = App::Current()) {
+  if (App* app = OwnerAppOf(*this)) {
     app->commands().Register(this, "GoalList", "ButtonLeaderboards",
                              [this] { ButtonLeaderboards(); });
   }
 }
 
 void GoalList::OnDestroy() {
-  if (App* app = App::Current()) app->commands().RemoveAll(this);
+  if (App* app = OwnerAppOf(*this)) app->commands().RemoveAll(this);
 }
 
 GoalManager* GoalList::Manager() const {
   if (goalManager) return goalManager;
-  return App::Current() ? Globals::Get().goalManager.get() : nullptr;
+  App* app = OwnerAppOf(*this);
+  return app ? app->globals().goalManager.get() : nullptr;
 }
 
 void GoalList::Build(engine::Vec2 area) {
@@ -97,7 +98,8 @@ void GoalList::Setup() {
 void GoalList::OnShow() {
   Setup();
   for (GoalItem* item : items) item->Refresh();
-  const auto& options = App::Current() ? Globals::Get().options : nullptr;
+  App* app = OwnerAppOf(*this);
+  const Options* options = app ? app->globals().options.get() : nullptr;
   LabelStars->SetText(std::to_string(options ? options->StarsCount() : 0));
   GoButtonLeaderBoards->SetActive(QvGameSocial::HasGameCenter());
 }

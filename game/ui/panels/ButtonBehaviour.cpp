@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
+#include "game/app/QuorvinComponent.h"
 
 namespace game {
 namespace {
@@ -38,7 +39,7 @@ bool ButtonBehaviour::Press() {
     }
   });
   tweens.Start(&n, kPressedTime, std::move(down));
-  App* app = App::Current();
+  App* app = OwnerAppOf(*this);
   if (!app || !app->commands().Invoke(command)) {
     engine::Log::Warn("button {}: no command {}", n.name(), command);
     return false;

@@ -2,9 +2,6 @@
 
 #include "game/app/App.h"
 #include "game/app/Globals.h"
-#include "game/board/Board.h"
-#include "game/scene/SceneMain.h"
-#include "game/ui/panels/ScreenPanel.h"
 
 namespace game {
 
@@ -20,7 +17,7 @@ void GameMenuBehaviour::Awake() {
 }
 
 void GameMenuBehaviour::OnDestroy() {
-  if (App* app = App::Current()) app->commands().RemoveAll(this);
+  app().commands().RemoveAll(this);
   MenuBar::OnDestroy();
 }
 
@@ -40,32 +37,35 @@ void GameMenuBehaviour::Build() {
   SpriteButtonGoals = backings[2];
 }
 
+QuorvinPanel* GameMenuBehaviour::Screen(MenuHost::Screen screen) const {
+  return menuHost ? menuHost->ScreenOf(screen) : nullptr;
+}
+
+void GameMenuBehaviour::OpenScreen(MenuHost::Screen screen, engine::Sprite* button) {
+  QuorvinPanel* panel = Screen(screen);
+  if (!panel) return;
+  panel->Activate();
+  CheckActiveButton(button, panel);
+}
+
 void GameMenuBehaviour::ButtonBoards() {
-  SceneMain* main = SceneMain::Instance();
-  if (!main || !main->TheBoardGroupList) return;
-  main->TheBoardGroupList->Activate();
-  CheckActiveButton(SpriteButtonBoards, main->TheBoardGroupList);
+  OpenScreen(MenuHost::Screen::BoardGroups, SpriteButtonBoards);
 }
 
 void GameMenuBehaviour::ButtonOptions() {
-  SceneMain* main = SceneMain::Instance();
-  if (!main || !main->TheOptionsBehaviour) return;
-  main->TheOptionsBehaviour->Activate();
-  CheckActiveButton(SpriteButtonOptions, main->TheOptionsBehaviour);
+  OpenScreen(MenuHost::Screen::Options, SpriteButtonOptions);
 }
 
 void GameMenuBehaviour::ButtonGoals() {
-  SceneMain* main = SceneMain::Instance();
-  if (!main || !main->TheGoalList) return;
-  main->TheGoalList->Activate();
-  CheckActiveButton(SpriteButtonGoals, main->TheGoalList);
+  OpenScreen(MenuHost::Screen::Goals, SpriteButtonGoals);
 }
 
 void GameMenuBehaviour::ButtonClose() {
-  SceneMain* main = SceneMain::Instance();
-  if (main && main->TheBoardList && main->TheBoardList->IsShowing() && main->TheBoardGroupList) {
+  QuorvinPanel* boards = Screen(MenuHost::Screen::Boards);
+  QuorvinPanel* groups = Screen(MenuHost::Screen::BoardGroups);
+  if (boards && boards->IsShowing() && groups) {
     // From a group's boards back to the groups; the menu stays open.
-    main->TheBoardGroupList->Activate();
+    groups->Activate();
     return;
   }
   Activate();
@@ -73,12 +73,11 @@ void GameMenuBehaviour::ButtonClose() {
 }
 
 void GameMenuBehaviour::ButtonExit() {
-  if (App* app = App::Current()) app->RequestQuit();
+  app().RequestQuit();
 }
 
 void GameMenuBehaviour::ButtonCheat() {
-  SceneMain* main = SceneMain::Instance();
-  if (main && main->TheBoard && main->IsBoardPlaying()) main->TheBoard->FinishedBoard();
+  if (menuHost && menuHost->IsBoardPlaying()) menuHost->FinishBoard();
 }
 
 }  // namespace game

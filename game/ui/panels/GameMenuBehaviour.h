@@ -26,6 +26,11 @@ class GameMenuBehaviour : public MenuBar {
   void ButtonExit();
   // Finishes the board in play at once (a debug command: no on-screen button in releases).
   void ButtonCheat();
+
+ private:
+  QuorvinPanel* Screen(MenuHost::Screen screen) const;
+  // Toggles the screen and marks its button.
+  void OpenScreen(MenuHost::Screen screen, engine::Sprite* button);
 };
 
 }  // namespace game

@@ -5,8 +5,6 @@
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Node.h"
 #include "game/app/App.h"
-#include "game/board/Board.h"
-#include "game/scene/SceneMain.h"
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/UiKit.h"
 
@@ -27,7 +25,7 @@ void MenuBar::CheckActiveButton(engine::Sprite* spriteButton, QuorvinPanel* theP
 }
 
 void MenuBar::OnShow() {
-  SceneMain* main = SceneMain::Instance();
+  MenuHost* main = menuHost;
   if (!main) return;
   main->SetCountersVisible(false);
   if (main->IsBoardPlaying()) main->ShowUndoList();
@@ -36,18 +34,18 @@ void MenuBar::OnShow() {
 
 void MenuBar::OnHide() {
   DeactivateActiveButton();
-  SceneMain* main = SceneMain::Instance();
+  MenuHost* main = menuHost;
   if (!main) return;
   if (main->IsBoardPlaying()) main->HideUndoList();
   main->SpringUndoListToStart();
 }
 
 void MenuBar::OnHideFinished() {
-  SceneMain* main = SceneMain::Instance();
+  MenuHost* main = menuHost;
   if (!main) return;
   main->HideUndoLesson();
   // Another bar may have taken this one's place meanwhile.
-  if (!main->CurrentBarPanel) main->SetCountersVisible(true);
+  if (!GetCurrentPanel(PANEL_TYPE::BAR)) main->SetCountersVisible(true);
 }
 
 std::vector<engine::Sprite*> MenuBar::BuildStrip(const std::vector<Item>& items, bool alignRight) {
@@ -71,7 +69,7 @@ std::vector<engine::Sprite*> MenuBar::BuildStrip(const std::vector<Item>& items,
     b->node().Find("Backing")->color = ui::kButtonFace;
     backings.push_back(b->node().Find("Icon")->GetComponent<engine::Sprite>());
   }
-  if (App* app = App::Current()) Layout(app->interfaceCamera().ViewSize());
+  Layout(app().interfaceCamera().ViewSize());
   return backings;
 }
 

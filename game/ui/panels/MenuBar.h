@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/ui/panels/MenuHost.h"
 #include "game/ui/panels/QuorvinPanel.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ class MenuBar : public QuorvinPanel {
   static constexpr engine::Color COLOR_NOTACTIVE{1, 1, 1, 1};
 
   engine::Sprite* LastActiveButton = nullptr;
+  // The scene the bar slides over, handed in by its builder; none: the bar only slides.
+  MenuHost* menuHost = nullptr;
 
   engine::Node* GetPanelTransform() override { return &trans(); }
   PANEL_TYPE GetPanelType() const override { return PANEL_TYPE::BAR; }

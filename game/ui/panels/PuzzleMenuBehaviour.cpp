@@ -1,8 +1,6 @@
 #include "game/ui/panels/PuzzleMenuBehaviour.h"
 
 #include "game/app/App.h"
-#include "game/board/Board.h"
-#include "game/scene/SceneMain.h"
 
 namespace game {
 
@@ -13,7 +11,7 @@ void PuzzleMenuBehaviour::Awake() {
 }
 
 void PuzzleMenuBehaviour::OnDestroy() {
-  if (App* app = App::Current()) app->commands().RemoveAll(this);
+  app().commands().RemoveAll(this);
   MenuBar::OnDestroy();
 }
 
@@ -29,10 +27,8 @@ void PuzzleMenuBehaviour::Build() {
 }
 
 void PuzzleMenuBehaviour::ButtonShuffle() {
-  SceneMain* main = SceneMain::Instance();
-  if (!main || !main->TheBoard || !main->IsBoardPlaying()) return;
-  main->TheBoard->Show();
-  if (main->TheBoard->Shuffle(false)) Activate();
+  if (!menuHost || !menuHost->IsBoardPlaying()) return;
+  if (menuHost->ShuffleBoard()) Activate();
 }
 
 void PuzzleMenuBehaviour::ButtonClose() {

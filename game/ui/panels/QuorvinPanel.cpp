@@ -4,13 +4,11 @@
 
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
-#include "game/scene/SceneMain.h"
 
 namespace game {
 
 PanelHost* QuorvinPanel::Host() const {
-  if (panelHost) return panelHost;
-  return SceneMain::Instance();
+  return panelHost;
 }
 
 QuorvinPanel* QuorvinPanel::GetCurrentPanel(PANEL_TYPE panelType) const {

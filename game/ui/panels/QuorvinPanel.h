@@ -10,7 +10,8 @@
 //
 // The bookkeeping it reads and writes (current panel per type, the positions computed from
 // the screen, the board to hide behind a full screen, the banner ad) belongs to the main
-// scene and is reached through PanelHost; a test can give a panel a host of its own.
+// scene and is reached through PanelHost, which the scene hands to every panel it holds; a
+// test can give a panel a host of its own.
 #include <cstdint>
 
 #include "engine/core/Math.h"
@@ -30,12 +31,12 @@ class PanelHost {
   virtual engine::Vec3 ShowPosition(int32_t panelType) const = 0;
   virtual engine::Vec3 HidePosition(int32_t panelType) const = 0;
   // The board under a full screen: hidden once it is covered, shown again when uncovered.
-  virtual void ShowBoard() {}
-  virtual void HideBoard() {}
-  // The banner ad, when an ad scheduler exists.
-  virtual bool HasAdScheduler() const { return false; }
-  virtual void ShowBannerAd() {}
-  virtual void HideBannerAd() {}
+  virtual void ShowBoard() = 0;
+  virtual void HideBoard() = 0;
+  // The banner ad: shown and hidden only when an ad scheduler exists.
+  virtual bool HasAdScheduler() const = 0;
+  virtual void ShowBannerAd() = 0;
+  virtual void HideBannerAd() = 0;
 };
 
 class QuorvinPanel : public QuorvinComponent {
@@ -51,7 +52,8 @@ class QuorvinPanel : public QuorvinComponent {
   bool IsActive = false;
   PANEL_STATE PanelState = PANEL_STATE::HIDING;
   engine::TweenId TweenPanel;
-  // Null: the main scene's controller.
+  // The scene's bookkeeping, handed in by whoever builds the panel; without one (a test's
+  // loose panel) the panel shows and hides on its own and nothing else hears of it.
   PanelHost* panelHost = nullptr;
 
   virtual engine::Node* GetPanelTransform() = 0;

@@ -32,7 +32,7 @@ void ScreenPanel::Build() {
                 ->node();
   close_->Find("Backing")->color = ui::kButtonFace;
   content = ui::MakeNode(card_, "Content", {0, 0, -1});
-  if (App* app = App::Current()) Layout(app->interfaceCamera().ViewSize());
+  if (App* app = OwnerAppOf(*this)) Layout(app->interfaceCamera().ViewSize());
 }
 
 void ScreenPanel::Layout(engine::Vec2 screen) {

@@ -9,9 +9,7 @@
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
-#include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
-#include "game/tutorial/Tutorial.h"
 #include "game/ui/GuiAnchor.h"
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/UiKit.h"
@@ -41,7 +39,7 @@ void StartupBehaviour::Awake() {
 }
 
 void StartupBehaviour::OnDestroy() {
-  if (App* app = App::Current()) app->commands().RemoveAll(this);
+  app().commands().RemoveAll(this);
   QuorvinPanel::OnDestroy();
 }
 
@@ -124,10 +122,7 @@ void StartupBehaviour::ShowTutorialMessage() {
   TutorialMessageLabel->node().SetActive(true);
   TimerTutorial.emplace();
   TimerTutorial->Start({1.0f});
-  if (SceneMain* main = SceneMain::Instance()) {
-    main->ShowMenuButton(false);
-    main->ShowPuzzleMenuButton(false);
-  }
+  if (titleHost) titleHost->ShowMenuButtons(false);
 }
 
 void StartupBehaviour::Update(float dt) {
@@ -148,11 +143,7 @@ void StartupBehaviour::Update(float dt) {
 }
 
 void StartupBehaviour::ButtonTutorialTouch() {
-  SceneMain* main = SceneMain::Instance();
-  if (main) {
-    main->TheTutorial->TutorialTouchMessage = false;
-    main->TheTutorial->TutorialMatchMessage = true;
-  }
+  if (titleHost) titleHost->TutorialTouched();
   TimerTutorial.reset();
   TutorialMessageLabel->node().SetActive(false);
   ButtonTutorialMessage->SetActive(false);
@@ -175,7 +166,7 @@ void StartupBehaviour::ButtonTutorialTouch() {
 
 void StartupBehaviour::TitleFaded() {
   HideNode();
-  if (SceneMain* main = SceneMain::Instance()) main->StartTutorialBoard();
+  if (titleHost) titleHost->StartTutorialBoard();
 }
 
 }  // namespace game

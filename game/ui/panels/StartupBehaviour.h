@@ -9,6 +9,7 @@
 // bookkeeping, with the default HasAds.)
 #include <optional>
 
+#include "game/ui/panels/MenuHost.h"
 #include "game/ui/panels/QuorvinPanel.h"
 #include "game/ui/qTimer.h"
 
@@ -33,6 +34,8 @@ class StartupBehaviour : public QuorvinPanel {
   GuiAnchor* CenterGuiAnchor = nullptr;
   std::optional<qTimer> TimerTutorial;
   bool FadeIn = false;
+  // The scene the title stands in, handed in by its builder.
+  TitleHost* titleHost = nullptr;
 
   engine::Node* GetPanelTransform() override { return &trans(); }
   PANEL_TYPE GetPanelType() const override { return PANEL_TYPE::MAIN; }

@@ -10,7 +10,6 @@
 #include "game/app/Globals.h"
 #include "game/audio/SoundCore.h"
 #include "game/board/Board.h"
-#include "game/scene/SceneMain.h"
 #include "game/settings/TextManager.h"
 
 namespace game {
@@ -100,10 +99,6 @@ void FinishedBehaviour::ProcessStar() {
 void FinishedBehaviour::TweenComplete() {
   ProcessStar();
   SoundCore* core = soundCore;
-  if (!core) {
-    SceneMain* scene = SceneMain::Instance();
-    core = scene ? scene->TheSoundCore : nullptr;
-  }
   if (core && trans().ActiveInHierarchy()) PlaySoundClip(core, core->SoundGotStar, false);
 }
 

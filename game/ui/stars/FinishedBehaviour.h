@@ -50,7 +50,7 @@ class FinishedBehaviour : public QuorvinComponent {
   // The best time line; hidden when the finished board has no record.
   engine::TextLabel* LabelBestTime = nullptr;
   std::vector<engine::Sprite*> ListStars;
-  // Where the star sound comes from; null: the main scene's sound core.
+  // Where the star sound comes from, handed in by the builder; null: silent.
   SoundCore* soundCore = nullptr;
 
   // `newStars`: stars 1, 2 and 3 of this finish.

@@ -26,7 +26,7 @@
 namespace game {
 namespace {
 
-struct ScreensHost : BoardHost {
+struct ScreensHost : NullBoardHost {
   FinishedBehaviour* finished = nullptr;
   StarsBehaviour* stars = nullptr;
   engine::Node* panel = nullptr;

@@ -12,7 +12,6 @@
 #include "game/board/Board.h"
 #include "game/board/Tile.h"
 #include "game/persistence/QuorvinSaveManager.h"
-#include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
 #include "game/ui/ScreenPositions.h"
 
@@ -177,9 +176,7 @@ void StarsBehaviour::StopTween(engine::TweenId& id) {
 }
 
 SoundCore* StarsBehaviour::Sounds() const {
-  if (soundCore) return soundCore;
-  SceneMain* scene = SceneMain::Instance();
-  return scene ? scene->TheSoundCore : nullptr;
+  return soundCore;
 }
 
 void StarsBehaviour::PlayStarSound() {

@@ -48,7 +48,7 @@ class StarsBehaviour : public QuorvinComponent {
   bool isShowing = false;
   bool wasCalledFromShow = false;
   int32_t originalStarsCount = -1;
-  // Where the clips come from; null: the main scene's sound core.
+  // Where the clips come from, handed in by the builder; null: silent.
   SoundCore* soundCore = nullptr;
 
   void AddStars(int32_t addStars);
