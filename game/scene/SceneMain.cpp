@@ -24,6 +24,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardArt.h"
 #include "game/catalogue/BoardGroupList.h"
+#include "game/credits/CreditsHost.h"
 #include "game/goals/GoalManager.h"
 #include "game/online/QuorvinNetwork.h"
 #include "game/persistence/QuorvinSaveManager.h"

@@ -18,6 +18,7 @@
 #include "game/catalogue/screens/BoardListScreen.h"
 #include "game/catalogue/screens/CatalogueScreens.h"
 #include "game/catalogue/screens/DailyScreenBehaviour.h"
+#include "game/credits/CreditsBehaviour.h"
 #include "game/goals/Goal.h"
 #include "game/goals/GoalManager.h"
 #include "game/goals/screens/GoalList.h"
@@ -120,6 +121,7 @@ void SceneMain::BuildListScreens() {
     TheHelpPage = BuildHelpPage(help, area, this);
     hook(TheHelpBehaviour, [this] { TheHelpPage->OnShow(); });
   }
+  BuildCreditsPage(area);
   hook(TheGoalList, [this] {
     if (TheGoalListScreen) TheGoalListScreen->OnShow();
   });
@@ -132,6 +134,7 @@ void SceneMain::LayoutListScreens() {
   if (TheCatalogueScreens) TheCatalogueScreens->Layout(area);
   if (TheGoalListScreen) TheGoalListScreen->Layout(area);
   if (TheHelpPage) TheHelpPage->Layout(area);
+  if (TheCreditsPage) TheCreditsPage->Layout(area);
 }
 
 std::shared_ptr<BoardData> SceneMain::CurrentRecord() const {
