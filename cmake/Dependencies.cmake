@@ -9,6 +9,7 @@ find_package(fmt REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
-# Tests only: an HTTPS server for the client's tests, and certificates made for the run.
+# OpenSSL: the engine's digests; in tests also an HTTPS server for the client's tests and
+# certificates made for the run.
 find_package(OpenSSL REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -14,6 +14,7 @@
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/automation/Script.h"
+#include "game/credits/CreditsBehaviour.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
 #include "game/ui/MessageBoxBehaviour.h"
@@ -166,6 +167,16 @@ void RegisterScreenCommands(ScriptRegistry& r) {
   });
   AddSceneField(r, "stars", [](SceneMain& m) {
     return m.TheStarsBehaviour ? StarsJson(*m.TheStarsBehaviour) : Json();
+  });
+  AddSceneField(r, "credits", [](SceneMain& m) {
+    if (!m.TheCreditsPage) return Json();
+    const CreditsBehaviour& c = *m.TheCreditsPage;
+    Json o = Json::MakeObject();
+    o.Set("version", Json(c.LabelVersion ? c.LabelVersion->text() : std::string()));
+    o.Set("codeCounter", Json(c.codeCounter));
+    o.Set("isEnteringCode", Json(c.isEnteringCode));
+    o.Set("pendingRequests", Json(static_cast<int64_t>(m.TheCreditsPage->codes().pending())));
+    return o;
   });
   AddSceneField(r, "IsShowingUndoList", [](SceneMain& m) { return Json(m.IsShowingUndoList); });
   AddSceneField(r, "GoButtonMenu", [](SceneMain& m) { return Json(Shown(m.GoButtonMenu)); });

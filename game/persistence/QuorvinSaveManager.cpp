@@ -22,6 +22,14 @@ std::string_view TrimLeft(std::string_view s) {
   return s.substr(i);
 }
 
+std::string_view Trim(std::string_view s) {
+  s = TrimLeft(s);
+  size_t n = s.size();
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r' || s[n - 1] == '\n'))
+    --n;
+  return s.substr(0, n);
+}
+
 }  // namespace
 
 QuorvinSaveManager::QuorvinSaveManager(engine::PrefsStore& store, std::string dataFolder,
@@ -230,6 +238,44 @@ std::string QuorvinSaveManager::KeepAside(const std::string& slot, const std::st
   for (int n = 2; store_.Has(name); ++n) name = fmt::format("{}-{}", base, n);
   store_.Set(name, text);
   return fmt::format("preference '{}'", name);
+}
+
+std::string QuorvinSaveManager::ReplaceSlotFromOutside(SaveType saveType, std::string_view text,
+                                                       std::string_view ownPrefix) {
+  const std::string trimmed(Trim(text));
+  const std::optional<std::string> plain = qEncryption::Decrypt(trimmed, ENCRYPT_KEY);
+  if (!plain) return "is not a save text (Base64 of UTF-8)";
+  // Parsed into a scratch manager's map, so that this one's maps stay as they are.
+  QuorvinSaveManager scratch(store_, {}, clock_);
+  ParseCounts counts;
+  if (!scratch.ParseJson(*plain, SaveType::Local, &counts)) return "holds no JSON object or list";
+  if (counts.dropped != 0) return "holds list entries that are not key-value pairs";
+  if (counts.added == 0) return "holds no entries";
+
+  SaveItemMap& incoming = scratch.ListSaveItems;
+  if (!ownPrefix.empty()) {
+    std::vector<std::string> theirs;
+    for (const SavegameItem& item : incoming.items()) {
+      if (std::string_view(item.ID).substr(0, ownPrefix.size()) == ownPrefix) {
+        theirs.push_back(item.ID);
+      }
+    }
+    for (const std::string& key : theirs) incoming.Erase(key);
+    for (const SavegameItem& item : ListSaveItems.items()) {
+      if (std::string_view(item.ID).substr(0, ownPrefix.size()) == ownPrefix) {
+        incoming.Set(item.ID, item.Value);
+      }
+    }
+  }
+
+  const std::string slot = SlotName(saveType);
+  if (const std::optional<std::string> present = store_.Get(slot); present && !present->empty()) {
+    const std::string where = KeepAside(slot, *present);
+    engine::Log::Info("Save slot '{}' is replaced from outside; the previous text is kept at {}",
+                      slot, where);
+  }
+  store_.Set(slot, scratch.GetSaveAsString());
+  return {};
 }
 
 void QuorvinSaveManager::Save(bool saveQuorvinCloud, bool saveBoard) {

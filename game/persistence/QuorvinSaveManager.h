@@ -90,6 +90,15 @@ class QuorvinSaveManager {
   std::string MakeOldSaveString(const SaveItemMap& theList) const;
   std::string GetSaveAsString() const;
 
+  // Puts a save text that came from elsewhere (support staff) into the slot of `saveType`,
+  // for the next load. Nothing changes unless the text decodes cleanly and holds at least one
+  // entry. The slot's present text is kept aside first, like a damaged slot's, so that a wrong
+  // code never erases progress. Keys starting with `ownPrefix` belong to this device (its
+  // accounts keys): the incoming text's are dropped and the local map's are written instead.
+  // The maps themselves are left as they are. Empty on success, else why not.
+  std::string ReplaceSlotFromOutside(SaveType saveType, std::string_view text,
+                                     std::string_view ownPrefix);
+
   // One save and one load of the whole game, through the registered owners.
   void Save(bool saveQuorvinCloud, bool saveBoard);
   void Load(SaveType saveType);

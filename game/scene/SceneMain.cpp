@@ -27,6 +27,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardArt.h"
 #include "game/catalogue/BoardGroupList.h"
+#include "game/credits/CreditsHost.h"
 #include "game/download/ItemDownloadManager.h"
 #include "game/goals/GoalManager.h"
 #include "game/online/QuorvinNetwork.h"

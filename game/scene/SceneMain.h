@@ -57,6 +57,8 @@ class BoardKeyboard;
 class BoardData;
 class BoardGroupList;
 class CatalogueScreens;
+class CreditsBehaviour;
+class CreditsHost;
 class GoalList;
 class GoalManager;
 class FinishedBehaviour;
@@ -97,6 +99,10 @@ class SceneMain : public engine::Component, public PanelHost {
   // The first-run tutorial and the undo explanation.
   Tutorial* TheTutorial = nullptr;
   HelpBehaviour* TheHelpPage = nullptr;
+  // The credits page with its support codes, on the credits panel (SceneMainCredits.cpp).
+  CreditsBehaviour* TheCreditsPage = nullptr;
+  std::unique_ptr<CreditsHost> creditsHost_;
+  void BuildCreditsPage(engine::Vec2 area);
 
   // The board catalogue and every progress record (the save's BoardGroups step), and the
   // screens that show it.

@@ -20,6 +20,7 @@
 #include "game/catalogue/screens/BoardListScreen.h"
 #include "game/catalogue/screens/CatalogueScreens.h"
 #include "game/catalogue/screens/DailyScreenBehaviour.h"
+#include "game/credits/CreditsBehaviour.h"
 #include "game/goals/Goal.h"
 #include "game/goals/GoalManager.h"
 #include "game/goals/screens/GoalList.h"
@@ -141,6 +142,7 @@ void SceneMain::BuildListScreens() {
     TheHelpPage = BuildHelpPage(help, area, tutorialAdapter_.get());
     hook(TheHelpBehaviour, [this] { TheHelpPage->OnShow(); });
   }
+  BuildCreditsPage(area);
   hook(TheGoalList, [this] {
     if (TheGoalListScreen) TheGoalListScreen->OnShow();
   });
@@ -153,6 +155,7 @@ void SceneMain::LayoutListScreens() {
   if (TheCatalogueScreens) TheCatalogueScreens->Layout(area);
   if (TheGoalListScreen) TheGoalListScreen->Layout(area);
   if (TheHelpPage) TheHelpPage->Layout(area);
+  if (TheCreditsPage) TheCreditsPage->Layout(area);
 }
 
 std::shared_ptr<BoardData> SceneMain::CurrentRecord() const {
