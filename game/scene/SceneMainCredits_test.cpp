@@ -13,7 +13,7 @@ class CreditsScreen : public ::testing::Test {
  protected:
   CreditsScreen() {
     run.Seconds(2);
-    run.main().ShowCredits();
+    run.main().TheCreditsBehaviour->Activate();
     run.Seconds(1);
   }
   CreditsBehaviour& page() { return *run.main().TheCreditsPage; }
@@ -45,9 +45,9 @@ TEST_F(CreditsScreen, FiveTapsOpenTheCodeEntry) {
   EXPECT_FALSE(box().IsActive);
   EXPECT_EQ(page().codeCounter, 4);
   // Showing the page again restarts the count.
-  run.main().ShowCredits();
+  run.main().TheCreditsBehaviour->Activate();
   run.Seconds(1);
-  run.main().ShowCredits();
+  run.main().TheCreditsBehaviour->Activate();
   run.Seconds(1);
   EXPECT_EQ(page().codeCounter, 0);
   TapCode(4);
