@@ -81,8 +81,8 @@ struct HttpServer::Impl {
         site(s.settings.Resolve(s.settings.content) + "/site") {}
 
   static ConnectionLimits Limits(const Settings& s) {
-    return {s.maxConnectionsPerAddress, s.maxConnections, s.headerTimeoutSeconds,
-            s.requestTimeoutSeconds, s.keepaliveSeconds, s.trustedProxies};
+    return {s.maxConnectionsPerAddress, s.maxConnections,   s.headerTimeoutSeconds,
+            s.requestTimeoutSeconds,    s.keepaliveSeconds, s.trustedProxies};
   }
 
   Services& services;
