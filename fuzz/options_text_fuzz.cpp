@@ -31,13 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto m = std::make_shared<game::QuorvinSaveManager>(*app.services().store, std::string());
   app.globals().saveManager = m;
 
+  // Saved addresses hold for the server they came from: both runs have the same one.
   game::OnlineOptions parsed;
+  parsed.UseServer("https://fuzz.test");
   parsed.ProcessText(text);
   m->SaveItems(false);
   auto again = std::make_shared<game::QuorvinSaveManager>(*app.services().store, std::string());
   app.globals().saveManager = again;
   again->LoadItems(game::QuorvinSave::SaveType::Local);
   game::OnlineOptions loaded;
+  loaded.UseServer("https://fuzz.test");
   loaded.Load();
   if (!Same(parsed, loaded)) std::abort();
   app.globals().saveManager.reset();

@@ -1,7 +1,5 @@
 #include "protocol/Form.h"
 
-#include <algorithm>
-
 namespace protocol {
 namespace {
 
@@ -19,7 +17,8 @@ std::optional<std::string> Unescape(std::string_view text) {
   // whole.
   size_t i = 0;
   while (i < text.size()) {
-    const size_t special = std::min(text.find_first_of("+%", i), text.size());
+    size_t special = i;
+    while (special < text.size() && text[special] != '+' && text[special] != '%') ++special;
     out.append(text.data() + i, special - i);
     i = special;
     if (i == text.size()) break;

@@ -94,11 +94,10 @@ GuardedServer::~GuardedServer() {
 bool GuardedServer::process_and_close_socket(socket_t sock) {
   const std::string peer = PeerAddress(sock);
   const std::string key = AddressKey(peer);
-  const bool capped = std::find(limits_.uncapped.begin(), limits_.uncapped.end(), peer) ==
-                      limits_.uncapped.end();
+  const bool capped =
+      std::find(limits_.uncapped.begin(), limits_.uncapped.end(), peer) == limits_.uncapped.end();
   if (!gate_.Enter(key, capped)) {
-    metrics_.Refused(gate_.Open() >= limits_.total ? "connections_total"
-                                                   : "connections_address");
+    metrics_.Refused(gate_.Open() >= limits_.total ? "connections_total" : "connections_address");
     shutdown(sock, SHUT_RDWR);
     close(sock);
     return false;
@@ -106,10 +105,10 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
   std::list<Watched>::iterator watched;
   {
     std::lock_guard lock(mutex_);
-    watched = watched_.insert(watched_.end(),
-                              Watched{dup(sock), Clock::now() + std::chrono::seconds(
-                                                                    limits_.headerSeconds),
-                                      limits_.headerSeconds});
+    watched = watched_.insert(
+        watched_.end(),
+        Watched{dup(sock), Clock::now() + std::chrono::seconds(limits_.headerSeconds),
+                limits_.headerSeconds});
   }
   tCurrent = {this, &*watched};
   struct Release {

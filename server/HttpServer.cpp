@@ -87,8 +87,8 @@ struct HttpServer::Impl {
         faults(s.settings.faults) {}
 
   static ConnectionLimits Limits(const Settings& s) {
-    return {s.maxConnectionsPerAddress, s.maxConnections, s.headerTimeoutSeconds,
-            s.requestTimeoutSeconds, s.keepaliveSeconds, s.trustedProxies};
+    return {s.maxConnectionsPerAddress, s.maxConnections,   s.headerTimeoutSeconds,
+            s.requestTimeoutSeconds,    s.keepaliveSeconds, s.trustedProxies};
   }
 
   Services& services;

@@ -40,6 +40,7 @@ class OnlineGame : public ::testing::Test {
   static RunOptions MakeOptions() {
     RunOptions o;
     o.seed = 3;
+    o.serverBase = "https://server.test";  // the game talks to no server unless given one
     return o;
   }
   std::vector<std::string> FeedRequests() const {

@@ -13,6 +13,7 @@
 #include "game/platform/QuorvinPlatform.h"
 #include "game/platform/QvLibrary.h"
 #include "game/scene/SceneMainTestSupport.h"
+#include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
 #include "game/tutorial/Tutorial.h"
@@ -115,12 +116,15 @@ TEST(SceneMainStart, PrivacyQuestionOfAFirstLaunchStaysUntilAccepted) {
   EXPECT_EQ(box.CurrentItem->message.find('#'), std::string::npos);
   EXPECT_NE(box.CurrentItem->message.find("Tessaroon"), std::string::npos);
   EXPECT_TRUE(Globals::Get().options->askedAdsConsent);
-  box.ButtonConfirm();  // view the page: the box stays
-  EXPECT_TRUE(box.CurrentItem);
   auto* device = dynamic_cast<engine::FakeDevice*>(run.app.services().device.get());
-  if (device) {
-    EXPECT_EQ(device->opened_urls.size(), 1u);
-  }
+  ASSERT_TRUE(device);
+  box.ButtonConfirm();  // view the page: without a server there is none to open
+  EXPECT_TRUE(box.CurrentItem);
+  EXPECT_TRUE(device->opened_urls.empty());
+  Globals::Get().onlineOptions->UseServer("https://server.test");
+  box.ButtonConfirm();  // the box stays
+  EXPECT_TRUE(box.CurrentItem);
+  EXPECT_EQ(device->opened_urls, std::vector<std::string>{"https://server.test/privacy.html"});
   box.ButtonCancel();  // accept
   EXPECT_FALSE(box.CurrentItem);
 }

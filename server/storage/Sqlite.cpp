@@ -10,8 +10,8 @@
 // their own, so that no writer waits for the disk.
 #include <sqlite3.h>
 
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -239,8 +239,8 @@ class SqliteDb final : public Database {
       if (stopping_) break;
       checkpointDue_ = false;
       lock.unlock();
-      sqlite3_wal_checkpoint_v2(checkpointer_.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                nullptr, nullptr);
+      sqlite3_wal_checkpoint_v2(checkpointer_.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                nullptr);
       lock.lock();
     }
   }

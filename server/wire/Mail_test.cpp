@@ -83,8 +83,8 @@ class TestRelay {
 
 TEST(MailWire, ARegistrationMailIsRelayedOverVerifiedStartTls) {
   TestRelay relay;
-  TestServer server(
-      Env{{"TESS_SERVER_MAIL_RELAY", relay.Url()}, {"TESS_SERVER_MAIL_RELAY_CA_FILE", relay.CaFile()}});
+  TestServer server(Env{{"TESS_SERVER_MAIL_RELAY", relay.Url()},
+                        {"TESS_SERVER_MAIL_RELAY_CA_FILE", relay.CaFile()}});
   auto client = server.Client();
   Player p{"Relay.Player@Example.org", "kovu42", "relay-device-0123456789"};
   ASSERT_EQ(Register(*client, p), 1);
@@ -125,11 +125,11 @@ TEST(MailWire, OperatorCommandsShowNoSecret) {
   Player p{"secret.keeper@example.org", "kovu42", "secret-device-0123456789"};
   ASSERT_EQ(Register(*client, p), 1);
   // A retrieved password waits as a pending hash beside the current one.
-  ASSERT_EQ(ReadAnswerList(PostForm(*client, protocol::QuorvinCommon::RequestPath,
-                                    p.Form(RT::RetrievePwd))
-                               .body)
-                .code,
-            1);
+  ASSERT_EQ(
+      ReadAnswerList(
+          PostForm(*client, protocol::QuorvinCommon::RequestPath, p.Form(RT::RetrievePwd)).body)
+          .code,
+      1);
   std::vector<std::string> passwords = {p.pwd};
   for (const auto& e : fs::directory_iterator(server.Data() + "/outbox")) {
     const std::string text = Read(e.path());

@@ -114,9 +114,11 @@ TEST_F(RealServer, ScriptedRunWithAServer) {
   const std::string base = "https://localhost:" + std::to_string(server.Port());
   std::string script;
   for (int i = 0; i < 20; ++i) script += "frames 600\n";
-  script += "expect network.lastResult \"feed\"\n"
-            "expect onlineOptions.showrating 1\n"
-            "expect onlineOptions.feedurl \"" + base + "/app/feed/\"\n";
+  script +=
+      "expect network.lastResult \"feed\"\n"
+      "expect onlineOptions.showrating 1\n"
+      "expect onlineOptions.feedurl \"" +
+      base + "/app/feed/\"\n";
   std::istringstream in(script);
   std::ostringstream out, err;
   const int code = game::automation::RunScriptCli(
