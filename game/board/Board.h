@@ -37,6 +37,7 @@
 #include "game/board/rules/BoardModel.h"
 #include "game/board/rules/Dealer.h"
 #include "game/board/rules/Moves.h"
+#include "game/board/rules/TileLocks.h"
 #include "game/content/Tileset.h"
 #include "game/persistence/SaveOwner.h"
 
@@ -167,6 +168,8 @@ class Board : public engine::Component, public SaveOwner {
   // Rules (BoardRules.cpp) -------------------------------------------------------------------
   void UpdateBoard();
   void CheckTileLocks();
+  // What the last `CheckTileLocks` found: who holds whom (the hint and a refused tap read it).
+  const rules::LockTable& Locks() const { return locks_; }
   void CheckMatchesLeft();
   void SetMatchesLeftText();
   // Shows the best pair and returns it (nothing found when no move is left).
@@ -281,7 +284,7 @@ class Board : public engine::Component, public SaveOwner {
   // stack when they report the end.
   std::vector<std::unique_ptr<TilePairAnimation>> graveyard_;
   std::vector<TILE_STATE> statesBefore_;
-  std::vector<int32_t> openScratch_;
+  rules::LockTable locks_;
   uint64_t startGeneration_ = 0;
   std::vector<engine::NodeRef> sparkles_;
   BoardHost defaultHost_;
