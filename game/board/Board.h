@@ -50,7 +50,7 @@ struct Gesture;
 
 namespace game {
 
-class Board : public engine::Component, public SaveOwner {
+class Board : public engine::Component {
  public:
   using TILE_STATE = rules::TILE_STATE;
   enum class BOARD_STATE : int32_t { NONE = 0, PLAYING = 1, COMPLETED = 2 };
@@ -256,11 +256,30 @@ class Board : public engine::Component, public SaveOwner {
   uint64_t DealingAppSeed();
 
   // Saved board in progress (BoardSave.cpp) --------------------------------------------------
-  void Save() override;
-  void Load(QuorvinSave::SaveType saveType) override;
+  // Writes the board as it stands; a selected tile is written as open (a selection does not
+  // outlive a run). The save manager's saves drop the selection first (`saveOwner`).
+  void Save() const;
+  void Load(QuorvinSave::SaveType saveType);
   void ShowLoadedBoard();
+  // What the save manager runs for the board in progress.
+  SaveOwner& saveOwner() { return saveOwner_; }
 
  private:
+  // Every save of the board in progress (to the background, quitting, every 40 tiles, a
+  // finish, the stars counter gone) drops the selection on the table first, then writes.
+  class SaveHook final : public SaveOwner {
+   public:
+    explicit SaveHook(Board& board) : board_(board) {}
+    void Save() override {
+      board_.UnselectSelectedTile();
+      board_.Save();
+    }
+    void Load(QuorvinSave::SaveType saveType) override { board_.Load(saveType); }
+
+   private:
+    Board& board_;
+  };
+  SaveHook saveOwner_{*this};
   bool clockPaused_ = false;
   BoardHost& Host() const;
   bool QuickMatch() const;
