@@ -127,10 +127,10 @@ void BM_CheckTileLocksLargest(benchmark::State& state) {
   engine::Random random(5);
   BoardModel board = BuildBoardModel(p->layout);
   DealBoard(board, {}, 42, random);
-  std::vector<int32_t> open;
+  LockTable locks;
   for (auto _ : state) {
-    CheckTileLocks(board, board.BoardList, open);
-    benchmark::DoNotOptimize(open.data());
+    CheckTileLocks(board, board.BoardList, locks);
+    benchmark::DoNotOptimize(locks.Free().data());
   }
   state.SetLabel(p->file + " " + std::to_string(board.BoardList.size()) + " tiles");
 }
@@ -145,9 +145,9 @@ void BM_HintLargest(benchmark::State& state) {
   engine::Random random(5);
   BoardModel board = BuildBoardModel(p->layout);
   DealBoard(board, {}, 42, random);
-  CheckTileLocks(board, board.BoardList);
+  const LockTable locks = CheckTileLocks(board, board.BoardList);
   board.NumMatches = CountMatches(board);
-  for (auto _ : state) benchmark::DoNotOptimize(FindHint(board).score);
+  for (auto _ : state) benchmark::DoNotOptimize(FindHint(board, locks).score);
   state.SetLabel(p->file + " " + std::to_string(board.MatchableList.size()) + " free tiles");
 }
 BENCHMARK(BM_HintLargest)->Unit(benchmark::kMicrosecond);

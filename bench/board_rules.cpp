@@ -35,20 +35,20 @@ BoardModel Dealt144() {
 
 void BM_CheckTileLocks144(benchmark::State& state) {
   BoardModel board = Dealt144();
-  std::vector<int32_t> result;
+  LockTable locks;
   for (auto _ : state) {
-    CheckTileLocks(board, board.BoardList, result);
-    benchmark::DoNotOptimize(result.data());
+    CheckTileLocks(board, board.BoardList, locks);
+    benchmark::DoNotOptimize(locks.Free().data());
   }
 }
 BENCHMARK(BM_CheckTileLocks144)->Unit(benchmark::kMicrosecond);
 
 void BM_Hint144(benchmark::State& state) {
   BoardModel board = Dealt144();
-  CheckTileLocks(board, board.BoardList);
+  const LockTable locks = CheckTileLocks(board, board.BoardList);
   board.NumMatches = CountMatches(board);
   for (auto _ : state) {
-    Hint hint = FindHint(board);
+    Hint hint = FindHint(board, locks);
     benchmark::DoNotOptimize(hint.score);
   }
 }

@@ -50,8 +50,7 @@ std::string CheckDealClears(const LayoutDeal& deal, int32_t numTiles) {
     if (++pairsOfFace[a.TileType] > maxPairsPerFace) {
       return at + "face " + std::to_string(a.TileType) + " dealt too often";
     }
-    if (!rules::CanTileBeMoved(board, p.tileA, false, false) ||
-        !rules::CanTileBeMoved(board, p.tileB, false, false)) {
+    if (!rules::CanTileBeMoved(board, p.tileA) || !rules::CanTileBeMoved(board, p.tileB)) {
       return at + "a tile that is not free";
     }
     a.State = rules::TILE_STATE::MATCHED;

@@ -38,6 +38,7 @@
 #include "game/board/rules/BoardModel.h"
 #include "game/board/rules/Dealer.h"
 #include "game/board/rules/Moves.h"
+#include "game/board/rules/TileLocks.h"
 #include "game/content/Tileset.h"
 #include "game/persistence/SaveOwner.h"
 
@@ -50,7 +51,7 @@ struct Gesture;
 
 namespace game {
 
-class Board : public engine::Component, public SaveOwner {
+class Board : public engine::Component {
  public:
   using TILE_STATE = rules::TILE_STATE;
   enum class BOARD_STATE : int32_t { NONE = 0, PLAYING = 1, COMPLETED = 2 };
@@ -171,6 +172,8 @@ class Board : public engine::Component, public SaveOwner {
   // Rules (BoardRules.cpp) -------------------------------------------------------------------
   void UpdateBoard();
   void CheckTileLocks();
+  // What the last `CheckTileLocks` found: who holds whom (the hint and a refused tap read it).
+  const rules::LockTable& Locks() const { return locks_; }
   void CheckMatchesLeft();
   void SetMatchesLeftText();
   // Shows the best pair and returns it (nothing found when no move is left).
@@ -257,11 +260,30 @@ class Board : public engine::Component, public SaveOwner {
   uint64_t DealingAppSeed();
 
   // Saved board in progress (BoardSave.cpp) --------------------------------------------------
-  void Save() override;
-  void Load(QuorvinSave::SaveType saveType) override;
+  // Writes the board as it stands; a selected tile is written as open (a selection does not
+  // outlive a run). The save manager's saves drop the selection first (`saveOwner`).
+  void Save() const;
+  void Load(QuorvinSave::SaveType saveType);
   void ShowLoadedBoard();
+  // What the save manager runs for the board in progress.
+  SaveOwner& saveOwner() { return saveOwner_; }
 
  private:
+  // Every save of the board in progress (to the background, quitting, every 40 tiles, a
+  // finish, the stars counter gone) drops the selection on the table first, then writes.
+  class SaveHook final : public SaveOwner {
+   public:
+    explicit SaveHook(Board& board) : board_(board) {}
+    void Save() override {
+      board_.UnselectSelectedTile();
+      board_.Save();
+    }
+    void Load(QuorvinSave::SaveType saveType) override { board_.Load(saveType); }
+
+   private:
+    Board& board_;
+  };
+  SaveHook saveOwner_{*this};
   bool clockPaused_ = false;
   BoardHost& Host() const;
   bool QuickMatch() const;
@@ -285,7 +307,7 @@ class Board : public engine::Component, public SaveOwner {
   // stack when they report the end.
   std::vector<std::unique_ptr<TilePairAnimation>> graveyard_;
   std::vector<TILE_STATE> statesBefore_;
-  std::vector<int32_t> openScratch_;
+  rules::LockTable locks_;
   uint64_t startGeneration_ = 0;
   std::vector<engine::NodeRef> sparkles_;
   NullBoardHost defaultHost_;

@@ -282,7 +282,8 @@ void BoardKeyboard::ActivateFocus() {
   if (!tile) return;
   const bool locked = tile->State() == rules::TILE_STATE::LOCKED;
   b.TapTile(*tile);
-  if (locked && !b.IgnoresGestures()) Say(RefusalSentence(b.model, focus_, Face(focus_)));
+  if (locked && !b.IgnoresGestures())
+    Say(RefusalSentence(b.model, b.Locks(), focus_, Face(focus_)));
 }
 
 void BoardKeyboard::HintKey() {

@@ -134,7 +134,7 @@ TEST(BoardKeyboard, HintUndoAndDescriptionFromTheKeys) {
   KeyboardFixture f;
   f.Press(Char(U'h'));
   EXPECT_EQ(f.board->NumHintsUsed, 1);
-  const rules::Hint hint = rules::FindHint(f.board->model);
+  const rules::Hint hint = rules::FindHint(f.board->model, f.board->Locks());
   EXPECT_EQ(f.keys->focus(), hint.pair.first);
   EXPECT_NE(f.Heard().find("Hint: a pair of"), std::string::npos);
 

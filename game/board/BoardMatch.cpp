@@ -130,7 +130,7 @@ void Board::ApplyTap(const std::vector<int32_t>& under, bool onMenuButton) {
   // 4. Only locked tiles under the point: shake them and what holds them.
   if (d.shake != rules::NO_TILE) {
     Tile* locked = TileOf(d.shake);
-    for (int32_t blocker : locked->data().ListBeingLockedBy) {
+    for (int32_t blocker : locks_.TilesLocking(d.shake)) {
       if (Tile* b = TileOf(blocker)) b->CreateTweenShake();
     }
     locked->CreateTweenShake();

@@ -21,7 +21,7 @@ void Board::CheckTileLocks() {
   for (int32_t index : model.BoardList) {
     statesBefore_[static_cast<size_t>(index)] = model.tile(index).State;
   }
-  rules::CheckTileLocks(model, model.BoardList, openScratch_);
+  rules::CheckTileLocks(model, model.BoardList, locks_);
   // Colour as the rule's SetState calls would: every locked tile again, and the tiles that
   // were locked and are free now. Other tiles keep their colour (a hint's cyan stays).
   for (int32_t index : model.BoardList) {
@@ -72,7 +72,7 @@ rules::Hint Board::Hint() {
     Host().ShowPanelNoMoreMatches();
     return {};
   }
-  const rules::Hint hint = rules::FindHint(model);
+  const rules::Hint hint = rules::FindHint(model, locks_);
   if (!hint.found) return hint;
   for (int32_t index : {hint.pair.first, hint.pair.second}) {
     if (Tile* t = TileOf(index)) {

@@ -17,7 +17,7 @@ using OverwriteWith = QuorvinSave::OverwriteWith;
 constexpr float kOutOfSight = 5000;
 }  // namespace
 
-void Board::Save() {
+void Board::Save() const {
   QuorvinSave::SetBool("s.s.state", BoardState == BOARD_STATE::PLAYING);
   if (BoardState != BOARD_STATE::PLAYING) return;
   if (const std::optional<BoardRecord> record = Host().CurrentBoardData()) {
@@ -31,7 +31,6 @@ void Board::Save() {
   QuorvinSave::SetInt("s.s.numhintsused", NumHintsUsed);
   QuorvinSave::SetFloat("s.s.boardscale", OriginalBoardScale);
   QuorvinSave::SetFloat("s.s.backgroundscale", OriginalBackgroundScale);
-  UnselectSelectedTile();
   std::vector<bool> flyingBack(model.tiles.size(), false);
   for (const auto& anim : ListAnimationTileUndo) {
     for (Tile* t : {anim->TileA, anim->TileB}) {
@@ -43,8 +42,10 @@ void Board::Save() {
   for (int32_t index : model.BoardList) {
     if (!TileOf(index)) continue;
     const rules::TileData& d = model.tile(index);
-    // A pair on its way back is back on the board as far as the save is concerned.
-    const TILE_STATE state = flyingBack[static_cast<size_t>(index)] ? TILE_STATE::OPEN : d.State;
+    // A pair on its way back is back on the board as far as the save is concerned, and a
+    // selected tile is a free one.
+    const bool open = flyingBack[static_cast<size_t>(index)] || d.State == TILE_STATE::SELECTED;
+    const TILE_STATE state = open ? TILE_STATE::OPEN : d.State;
     saved.push_back(
         {d.OriginalLayer, d.OriginalRow, d.OriginalColumn, d.TileType, d.TileType, state});
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/board/Board.h"
@@ -90,6 +91,26 @@ TEST(BoardSave, BoardInProgressRoundTrips) {
   f.Settle();
   EXPECT_TRUE(back.UndoList.empty());
   EXPECT_EQ(back.NumTilesLeft(), back.NumTilesInBoard());
+}
+
+TEST(BoardSave, WritingTheBoardKeepsTheSelectionAndSavesItOpen) {
+  BoardFixture f;
+  f.host.record = BoardRecord{"test/p", 1};
+  ASSERT_TRUE(f.board->CreateBoard(f.AddLayout("p", rules::shapes::Pyramid(6)), false));
+  f.Settle();
+  Board& b = *f.board;
+  const auto pair = f.FreePair();
+  ASSERT_TRUE(pair);
+  f.Tap(pair->first);
+  const int32_t selected = pair->first->index;
+  std::as_const(b).Save();
+  EXPECT_EQ(b.SelectedTile, pair->first) << "what the player sees stays";
+  EXPECT_EQ(b.model.tile(selected).State, TILE_STATE::SELECTED);
+  Board& back = *f.NewBoard();
+  back.Load(QuorvinSave::SaveType::Local);
+  ASSERT_EQ(back.BoardState, Board::BOARD_STATE::PLAYING);
+  EXPECT_EQ(back.model.tile(selected).State, TILE_STATE::OPEN);
+  EXPECT_EQ(back.SelectedTile, nullptr);
 }
 
 TEST(BoardSave, PairFlyingBackIsSavedOnTheBoard) {

@@ -154,10 +154,11 @@ std::string TileSentence(const rules::BoardModel& board, int32_t tile, const std
   return SpokenText(rules::IsTileFree(board, tile) ? "speech free" : "speech blocked", face);
 }
 
-std::string RefusalSentence(const rules::BoardModel& board, int32_t tile, const std::string& face) {
+std::string RefusalSentence(const rules::BoardModel& board, const rules::LockTable& locks,
+                            int32_t tile, const std::string& face) {
   const rules::TileData& t = board.tile(tile);
   bool covered = false;
-  for (int32_t blocker : t.ListBeingLockedBy) {
+  for (int32_t blocker : locks.TilesLocking(tile)) {
     if (board.tile(blocker).Layer > t.Layer) covered = true;
   }
   return SpokenText(covered ? "speech refused covered" : "speech refused sides", face);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/board/rules/BoardModel.h"
+#include "game/board/rules/TileLocks.h"
 
 namespace game {
 
@@ -35,8 +36,10 @@ std::vector<std::string> SpokenTextIds();
 
 // "Bamboo three, free" / "Red dragon, blocked" / "Bamboo three, selected".
 std::string TileSentence(const rules::BoardModel& board, int32_t tile, const std::string& face);
-// Why a tap on a locked tile was refused: covered from above, or held on both sides.
-std::string RefusalSentence(const rules::BoardModel& board, int32_t tile, const std::string& face);
+// Why a tap on a locked tile was refused: covered from above, or held on both sides, as the
+// last lock check `locks` found.
+std::string RefusalSentence(const rules::BoardModel& board, const rules::LockTable& locks,
+                            int32_t tile, const std::string& face);
 // "Tiles left: 40. Free pairs: 3." and the free faces in reading order.
 std::string DescriptionSentence(const rules::BoardModel& board, std::string_view tileset);
 // "Board cleared in 2 minutes and 5 seconds. Stars: 2 of 3."

@@ -97,7 +97,7 @@ void Board::Awake() {
     TheTileset = chosen;
     TilesetSprites = art;
   }
-  if (auto manager = Globals::Get().saveManager) manager->SetOwner(SaveStep::Board, this);
+  if (auto manager = Globals::Get().saveManager) manager->SetOwner(SaveStep::Board, &saveOwner_);
   RegisterCommands();
   ListenForGestures();
 }
@@ -108,7 +108,7 @@ void Board::OnDestroy() {
     if (gestureListener_) app->services().input->gestures().RemoveListener(gestureListener_);
     app->commands().RemoveAll(this);
     auto manager = app->globals().saveManager;
-    if (manager && manager->Owner(SaveStep::Board) == this) {
+    if (manager && manager->Owner(SaveStep::Board) == &saveOwner_) {
       manager->SetOwner(SaveStep::Board, nullptr);
     }
   }

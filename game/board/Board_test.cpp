@@ -191,7 +191,7 @@ TEST(Board, HintColoursTheBestPairAndCounts) {
   ASSERT_TRUE(f.board->CreateBoard(f.AddLayout("p", rules::shapes::Pyramid(6)), false));
   f.Settle();
   Board& b = *f.board;
-  const rules::Hint expected = rules::FindHint(b.model);
+  const rules::Hint expected = rules::FindHint(b.model, b.Locks());
   ASSERT_TRUE(expected.found);
   ASSERT_TRUE(f.app.commands().Invoke("Board.Hint"));
   EXPECT_EQ(b.TileOf(expected.pair.first)->node().color, Tile::ColorHint);

@@ -2,10 +2,8 @@
 // The board as plain data: the tiles, the grid of tile indices and the lists the rules keep.
 // A tile is named by its index in `tiles`, which never changes while the board lives (a
 // shuffle drops matched tiles from `BoardList` but leaves them in `tiles`), so the board
-// component can map an index to its scene object one to one. Lock lists are fixed-size
-// arrays: the free rule records at most one blocker per cell group, which bounds both lists,
-// and the lock check runs after every match and hundreds of times per deal without
-// allocating.
+// component can map an index to its scene object one to one. Who holds whom is not kept
+// here: each lock check hands back its own table (TileLocks.h).
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -44,8 +42,6 @@ struct TileData {
   int32_t TileType = -1;
   int32_t OriginalTileType = -1;
   TILE_STATE State = TILE_STATE::NONE;
-  TileList<MAX_TILES_LOCKED> ListTilesLocked;
-  TileList<MAX_BEING_LOCKED_BY> ListBeingLockedBy;
 
   bool IsMatchable() const { return State == TILE_STATE::OPEN || State == TILE_STATE::SELECTED; }
   // Puts the tile on a cell, which becomes its cell of creation too.

@@ -52,7 +52,7 @@ void ResetForShuffle(BoardModel& board) {
 // than by a lock check of the whole heap per pair. No tile moves while a deal runs, so the
 // tiles in each cell group of the free rule are looked up once; a dealt pair can change only
 // the tiles whose groups hold one of its two tiles (its dependents). After every pair the
-// states are exactly those a full `CheckTileLocks` of the heap would give (the lock check is
+// states are exactly those a full lock check of the heap would give (the lock check is
 // idempotent on a tile whose groups did not change), and the open list comes out in heap
 // order, which is `BoardList` order: the random draws index into it.
 class HeapLocks {
@@ -87,7 +87,7 @@ class HeapLocks {
 
   // A full lock check of the heap (a fresh start of the deal): every tile of `BoardList`.
   void Restart(BoardModel& board, std::vector<int32_t>& open) {
-    CheckTileLocks(board, board.BoardList, open);
+    CheckTileStates(board, board.BoardList, open);
     for (int32_t t : board.BoardList) inHeap_[static_cast<size_t>(t)] = 1;
     lastPassFull_ = true;
     takeSincePass_ = false;
@@ -167,7 +167,7 @@ class HeapLocks {
     }
     return false;
   }
-  // CanTileBeMoved with customCheck and addToLockedList false, over the looked-up groups.
+  // CanTileBeMoved (sides counted), over the looked-up groups.
   bool IsFree(const BoardModel& board, int32_t t) const {
     const Groups& g = groups_[static_cast<size_t>(t)];
     if (Hit(board, g, kLeft) && Hit(board, g, kRight)) return false;
@@ -179,7 +179,7 @@ class HeapLocks {
     for (int32_t t : board.BoardList) {
       if (inHeap_[static_cast<size_t>(t)]) heap.push_back(t);
     }
-    CheckTileLocks(board, heap, open);
+    CheckTileStates(board, heap, open);
   }
 
   std::vector<Groups> groups_;
@@ -238,7 +238,7 @@ DealAttempt DealFaces(BoardModel& board, int32_t numTiles, engine::Random& rando
     attempt.pairs.push_back({a, b, face});
   }
   ResetTileStates(board, TILE_STATE::OPEN);
-  CheckTileLocks(board, board.BoardList, open);
+  CheckTileStates(board, board.BoardList, open);
   board.NumMatches = CountMatches(board);
   attempt.dealt = true;
   return attempt;

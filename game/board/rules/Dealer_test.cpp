@@ -23,7 +23,7 @@ std::string PlayDealtPairs(BoardModel board, const std::vector<DealtPair>& pairs
     for (int32_t t : {p.tileA, p.tileB}) {
       if (board.tile(t).State == TILE_STATE::MATCHED) return at + " takes a tile already gone";
       if (board.tile(t).TileType != p.face) return at + " has a tile of another face";
-      if (!CanTileBeMoved(board, t, false, false)) return at + " is not free";
+      if (!CanTileBeMoved(board, t)) return at + " is not free";
     }
     board.tile(p.tileA).State = board.tile(p.tileB).State = TILE_STATE::MATCHED;
   }
@@ -117,7 +117,7 @@ DealAttempt WholeHeapDeal(BoardModel& board, int32_t numTiles, engine::Random& r
       }
     }
     if (face < 0) return attempt;
-    CheckTileLocks(board, remaining, open);
+    CheckTileStates(board, remaining, open);
     if (open.size() < 2) {
       ++attempt.restarts;
       remaining = board.BoardList;
@@ -137,14 +137,10 @@ DealAttempt WholeHeapDeal(BoardModel& board, int32_t numTiles, engine::Random& r
     attempt.pairs.push_back({a, b, face});
   }
   ResetTileStates(board, TILE_STATE::OPEN);
-  CheckTileLocks(board, board.BoardList, open);
+  CheckTileStates(board, board.BoardList, open);
   board.NumMatches = CountMatches(board);
   attempt.dealt = true;
   return attempt;
-}
-
-std::vector<int32_t> Items(const auto& list) {
-  return {list.begin(), list.end()};
 }
 
 void ExpectSameBoard(const BoardModel& got, const BoardModel& want) {
@@ -155,8 +151,6 @@ void ExpectSameBoard(const BoardModel& got, const BoardModel& want) {
     EXPECT_EQ(g.TileType, w.TileType);
     EXPECT_EQ(g.OriginalTileType, w.OriginalTileType);
     EXPECT_EQ(g.State, w.State);
-    EXPECT_EQ(Items(g.ListTilesLocked), Items(w.ListTilesLocked));
-    EXPECT_EQ(Items(g.ListBeingLockedBy), Items(w.ListBeingLockedBy));
   }
   EXPECT_EQ(got.MatchableList, want.MatchableList);
   EXPECT_EQ(got.NumMatches, want.NumMatches);

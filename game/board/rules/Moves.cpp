@@ -83,16 +83,17 @@ std::vector<TilePair> ListHintCandidates(const BoardModel& board) {
   return pairs;
 }
 
-int32_t CalculateHowManyTilesWillBeUnlocked(BoardModel& board, const TilePair& match) {
+int32_t CalculateHowManyTilesWillBeUnlocked(BoardModel& board, const LockTable& locks,
+                                            const TilePair& match) {
   TileData& a = board.tile(match.first);
   TileData& b = board.tile(match.second);
   const TILE_STATE stateA = a.State, stateB = b.State;
   a.State = TILE_STATE::MATCHED;
   b.State = TILE_STATE::MATCHED;
   int32_t sum = 0;
-  for (const TileData* holder : {&a, &b}) {
-    for (int32_t t : holder->ListTilesLocked) {
-      if (board.tile(t).State == TILE_STATE::LOCKED && CanTileBeMoved(board, t, false, false)) {
+  for (int32_t holder : {match.first, match.second}) {
+    for (int32_t t : locks.TilesLockedBy(holder)) {
+      if (board.tile(t).State == TILE_STATE::LOCKED && CanTileBeMoved(board, t)) {
         ++sum;
       }
     }
@@ -102,11 +103,11 @@ int32_t CalculateHowManyTilesWillBeUnlocked(BoardModel& board, const TilePair& m
   return sum;
 }
 
-Hint FindHint(BoardModel& board) {
+Hint FindHint(BoardModel& board, const LockTable& locks) {
   Hint best;
   if (board.NumMatches <= 0) return best;
   for (const TilePair& pair : ListHintCandidates(board)) {
-    const int32_t score = CalculateHowManyTilesWillBeUnlocked(board, pair);
+    const int32_t score = CalculateHowManyTilesWillBeUnlocked(board, locks, pair);
     if (!best.found || score > best.score) best = {true, pair, score};
   }
   return best;

@@ -1,12 +1,13 @@
 #pragma once
-// Moves left, the end-of-road decision and the hint. These read the lists of the last lock
-// check (`MatchableList` and the lock lists), so they must follow `CheckTileLocks` over the
-// whole `BoardList` with nothing changed in between.
+// Moves left, the end-of-road decision and the hint. These read what the last lock check over
+// the whole `BoardList` left: `MatchableList` and the states, and for the hint the check's
+// own lock table, which it takes as an argument.
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "game/board/rules/BoardModel.h"
+#include "game/board/rules/TileLocks.h"
 
 namespace game::rules {
 
@@ -41,7 +42,8 @@ std::vector<TilePair> ListHintCandidates(const BoardModel& board);
 
 // Tiles that the pair holds LOCKED (as first-found blockers) and that would be free without
 // it; a tile held by both counts twice. Leaves the board as it was.
-int32_t CalculateHowManyTilesWillBeUnlocked(BoardModel& board, const TilePair& match);
+int32_t CalculateHowManyTilesWillBeUnlocked(BoardModel& board, const LockTable& locks,
+                                            const TilePair& match);
 
 struct Hint {
   bool found = false;
@@ -51,6 +53,6 @@ struct Hint {
 
 // The candidate with the highest score, the first listed among equals. Nothing is found when
 // `NumMatches` is 0 (the board then shows the no-more-matches panel instead).
-Hint FindHint(BoardModel& board);
+Hint FindHint(BoardModel& board, const LockTable& locks);
 
 }  // namespace game::rules

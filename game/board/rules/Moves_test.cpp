@@ -35,6 +35,11 @@ int32_t At(const BoardModel& board, Anchor a) {
   return board.TileAt(a.layer, a.row, a.column);
 }
 
+// The lock table of the board as it stands (a second check of a checked board changes nothing).
+LockTable Locks(BoardModel& board) {
+  return CheckTileLocks(board, board.BoardList);
+}
+
 TEST(Moves, CountsPairsOfFreeTilesPerFace) {
   // Five free tiles of face 4, two of face 9, and a face-9 tile held under another.
   BoardModel board = Board({{{0, 0, 0}, 4},
@@ -114,37 +119,39 @@ TEST(Hint, PicksThePairThatFreesMost) {
                             {{1, 4, 10}, 1},
                             {{1, 8, 10}, 1}});
   board.NumMatches = CountMatches(board);
-  const Hint hint = FindHint(board);
+  const Hint hint = FindHint(board, Locks(board));
   ASSERT_TRUE(hint.found);
   EXPECT_EQ(hint.pair, (TilePair{At(board, {1, 4, 10}), At(board, {1, 8, 10})}));
   EXPECT_EQ(hint.score, 2);
   EXPECT_EQ(board.tile(hint.pair.first).State, TILE_STATE::OPEN);  // states given back
-  EXPECT_EQ(FindHint(board).pair, hint.pair);                      // and the same again
+  EXPECT_EQ(FindHint(board, Locks(board)).pair, hint.pair);        // and the same again
 }
 
 TEST(Hint, ScoresCountFirstFoundBlockersOnly) {
   // Under the face-3 pair: a tile held by both (one per column group, counted twice) and a
   // tile held by both from one group (only the first found is its blocker: counted once).
   BoardModel board = Board({{{0, 4, 20}, 7}, {{1, 4, 19}, 3}, {{1, 4, 21}, 3}});
-  EXPECT_EQ(
-      CalculateHowManyTilesWillBeUnlocked(board, {At(board, {1, 4, 19}), At(board, {1, 4, 21})}),
-      2);
+  EXPECT_EQ(CalculateHowManyTilesWillBeUnlocked(board, Locks(board),
+                                                {At(board, {1, 4, 19}), At(board, {1, 4, 21})}),
+            2);
   board = Board({{{0, 4, 10}, 7}, {{1, 3, 10}, 3}, {{1, 5, 10}, 3}});
-  EXPECT_EQ(
-      CalculateHowManyTilesWillBeUnlocked(board, {At(board, {1, 3, 10}), At(board, {1, 5, 10})}),
-      1);
+  EXPECT_EQ(CalculateHowManyTilesWillBeUnlocked(board, Locks(board),
+                                                {At(board, {1, 3, 10}), At(board, {1, 5, 10})}),
+            1);
   // A tile still held by a third tile does not count.
   board = Board({{{0, 4, 10}, 7}, {{1, 4, 9}, 3}, {{1, 4, 11}, 4}, {{0, 0, 0}, 3}});
-  EXPECT_EQ(
-      CalculateHowManyTilesWillBeUnlocked(board, {At(board, {0, 0, 0}), At(board, {1, 4, 9})}), 0);
+  EXPECT_EQ(CalculateHowManyTilesWillBeUnlocked(board, Locks(board),
+                                                {At(board, {0, 0, 0}), At(board, {1, 4, 9})}),
+            0);
 }
 
 TEST(Hint, EqualScoresGoToTheFirstListedAndNoMoveGivesNothing) {
   BoardModel board = Board({{{0, 0, 0}, 2}, {{0, 14, 0}, 3}, {{0, 0, 30}, 2}, {{0, 14, 30}, 3}});
   board.NumMatches = CountMatches(board);
-  EXPECT_EQ(FindHint(board).pair, (TilePair{At(board, {0, 0, 0}), At(board, {0, 0, 30})}));
+  EXPECT_EQ(FindHint(board, Locks(board)).pair,
+            (TilePair{At(board, {0, 0, 0}), At(board, {0, 0, 30})}));
   board.NumMatches = 0;
-  EXPECT_FALSE(FindHint(board).found);
+  EXPECT_FALSE(FindHint(board, Locks(board)).found);
 }
 
 TEST(Hint, CandidatesMatchTheListBuiltWithHintCheck) {

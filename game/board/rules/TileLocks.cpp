@@ -1,34 +1,44 @@
 #include "game/board/rules/TileLocks.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace game::rules {
 namespace {
-
-// One group of three cells, rows r-1, r, r+1 of one column; stops at the first hit.
-bool CheckGroup(BoardModel& board, bool doAdd, int32_t tile, int32_t layer, int32_t row,
-                int32_t column) {
-  for (int32_t r = row - 1; r <= row + 1; ++r) {
-    if (CanTileBeMovedCheck(board, doAdd, tile, layer, r, column)) return true;
-  }
-  return false;
-}
-
+constexpr auto kLocked = static_cast<size_t>(MAX_TILES_LOCKED);
+constexpr auto kLockedBy = static_cast<size_t>(MAX_BEING_LOCKED_BY);
 }  // namespace
 
 bool IsTileTypeSet(const BoardModel& board, int32_t tile) {
   return tile != NO_TILE && board.tile(tile).State != TILE_STATE::MATCHED;
 }
 
-bool CanTileBeMovedCheck(BoardModel& board, bool doAdd, int32_t sourceTile, int32_t theLayer,
-                         int32_t theRow, int32_t theColumn) {
-  const int32_t blocker = board.TileAt(theLayer, theRow, theColumn);
-  if (!IsTileTypeSet(board, blocker)) return false;
-  if (doAdd) {
-    board.tile(blocker).ListTilesLocked.push_back(sourceTile);
-    board.tile(sourceTile).ListBeingLockedBy.push_back(blocker);
-  }
-  return true;
+void LockTable::Reset(size_t tiles) {
+  locked_.resize(tiles * kLocked);
+  lockedBy_.resize(tiles * kLockedBy);
+  lockedCount_.assign(tiles, 0);
+  lockedByCount_.assign(tiles, 0);
+  free_.clear();
+}
+
+void LockTable::Add(int32_t blocker, int32_t held) {
+  const auto b = static_cast<size_t>(blocker), h = static_cast<size_t>(held);
+  // The free rule records at most one blocker per cell group, which bounds both lists.
+  assert(lockedCount_[b] < kLocked && lockedByCount_[h] < kLockedBy);
+  if (lockedCount_[b] < kLocked) locked_[b * kLocked + lockedCount_[b]++] = held;
+  if (lockedByCount_[h] < kLockedBy) lockedBy_[h * kLockedBy + lockedByCount_[h]++] = blocker;
+}
+
+std::span<const int32_t> LockTable::TilesLockedBy(int32_t tile) const {
+  const auto t = static_cast<size_t>(tile);
+  if (tile < 0 || t >= lockedCount_.size()) return {};
+  return {locked_.data() + t * kLocked, lockedCount_[t]};
+}
+
+std::span<const int32_t> LockTable::TilesLocking(int32_t tile) const {
+  const auto t = static_cast<size_t>(tile);
+  if (tile < 0 || t >= lockedByCount_.size()) return {};
+  return {lockedBy_.data() + t * kLockedBy, lockedByCount_[t]};
 }
 
 namespace {
@@ -36,11 +46,11 @@ namespace {
 // The free rule over a way of reading one cell group; `group(layer, column)` examines rows
 // r-1..r+1 and says whether it hit.
 template <typename Group>
-bool FreeRule(int32_t L, int32_t c, bool customCheck, Group&& group) {
+bool FreeRule(int32_t L, int32_t c, FreeRuleOptions options, Group&& group) {
   bool free = true;
   // Sideways a tile is held only when both sides are covered; the right side is not even
   // looked at when the left one is open.
-  if (c >= 2 && !customCheck) {
+  if (c >= 2 && !options.ignoreSides) {
     const bool left = group(L, c - 2);
     if (left && c <= 32 && group(L, c + 2)) free = false;
   }
@@ -55,23 +65,38 @@ bool FreeRule(int32_t L, int32_t c, bool customCheck, Group&& group) {
 
 // The free rule of a tile on the grid. There every column and layer the rule looks at exists
 // (it guards the edges), so only the rows need clipping and the cells are read straight from
-// the grid. `present(t)` says whether the tile t (or NO_TILE) is present and not MATCHED.
-template <typename Present>
-bool OnGridRule(BoardModel& board, int32_t tile, bool customCheck, bool addToLockedList,
-                Present&& present) {
+// the grid. `present(t)` says whether the tile t (or NO_TILE) is present and not MATCHED;
+// `blocked(blocker)` hears of each first hit of a group.
+template <typename Present, typename Blocked>
+bool OnGridRule(const BoardModel& board, int32_t tile, FreeRuleOptions options, Present&& present,
+                Blocked&& blocked) {
   const TileData& t = board.tile(tile);
   const int32_t firstRow = std::max(t.Row - 1, 0);
   const int32_t rows = std::min(t.Row + 1, NUM_ROWS - 1) - firstRow + 1;
   const int32_t* grid = board.BoardTiles.data();
-  return FreeRule(t.Layer, t.Column, customCheck, [&](int32_t layer, int32_t column) {
+  return FreeRule(t.Layer, t.Column, options, [&](int32_t layer, int32_t column) {
     const int32_t* cells = grid + CellIndex(layer, firstRow, column);
     for (int32_t k = 0; k < rows; ++k) {
       const int32_t blocker = cells[k * NUM_COLUMNS];
       if (!present(blocker)) continue;
-      if (addToLockedList) {
-        board.tile(blocker).ListTilesLocked.push_back(tile);
-        board.tile(tile).ListBeingLockedBy.push_back(blocker);
-      }
+      blocked(blocker);
+      return true;
+    }
+    return false;
+  });
+}
+
+// The free rule of a tile off the grid (one taken off the board): each cell of a group is
+// looked up on the grid, outside cells hold nothing.
+template <typename Blocked>
+bool OffGridRule(const BoardModel& board, int32_t tile, FreeRuleOptions options,
+                 Blocked&& blocked) {
+  const TileData& t = board.tile(tile);
+  return FreeRule(t.Layer, t.Column, options, [&](int32_t layer, int32_t column) {
+    for (int32_t r = t.Row - 1; r <= t.Row + 1; ++r) {
+      const int32_t blocker = board.TileAt(layer, r, column);
+      if (!IsTileTypeSet(board, blocker)) continue;
+      blocked(blocker);
       return true;
     }
     return false;
@@ -93,57 +118,62 @@ void MarkPresent(const BoardModel& board, std::vector<uint8_t>& present) {
   }
 }
 
-}  // namespace
-
-bool CanTileBeMoved(BoardModel& board, int32_t tile, bool customCheck, bool addToLockedList) {
-  const TileData& t = board.tile(tile);
-  if (OnGrid(t)) {
-    return OnGridRule(board, tile, customCheck, addToLockedList,
-                      [&](int32_t blocker) { return IsTileTypeSet(board, blocker); });
-  }
-  // Off the grid (a tile taken off the board): every cell is checked against the grid.
-  return FreeRule(t.Layer, t.Column, customCheck, [&](int32_t layer, int32_t column) {
-    return CheckGroup(board, addToLockedList, tile, layer, t.Row, column);
-  });
-}
-
-void ResetListTilesLocked(BoardModel& board) {
-  for (int32_t t : board.BoardList) {
-    board.tile(t).ListTilesLocked.clear();
-    board.tile(t).ListBeingLockedBy.clear();
-  }
-}
-
-void CheckTileLocks(BoardModel& board, const std::vector<int32_t>& checkList,
-                    std::vector<int32_t>& result) {
-  result.clear();
+// The check itself; `blocked(blocker, held)` hears of every first-found blocker.
+template <typename Blocked>
+void CheckStates(BoardModel& board, const std::vector<int32_t>& checkList,
+                 std::vector<int32_t>& free, Blocked&& blocked) {
+  free.clear();
   board.MatchableList.clear();
-  ResetListTilesLocked(board);
   // No tile turns MATCHED or back during the check, so presence is read once for all.
   thread_local std::vector<uint8_t> present;
   MarkPresent(board, present);
   for (int32_t index : checkList) {
-    const bool free = OnGrid(board.tile(index))
-                          ? OnGridRule(board, index, false, true,
-                                       [p = present.data()](int32_t b) { return p[b + 1] != 0; })
-                          : CanTileBeMoved(board, index, false, true);
+    auto heard = [&](int32_t blocker) { blocked(blocker, index); };
+    const bool isFree = OnGrid(board.tile(index))
+                            ? OnGridRule(
+                                  board, index, {},
+                                  [p = present.data()](int32_t b) { return p[b + 1] != 0; }, heard)
+                            : OffGridRule(board, index, {}, heard);
     TileData& t = board.tile(index);
     if (t.State == TILE_STATE::MATCHED) {
       // A removed tile stays removed: turning it LOCKED would put it back as a blocker.
-    } else if (!free) {
+    } else if (!isFree) {
       t.State = TILE_STATE::LOCKED;
     } else if (t.State == TILE_STATE::LOCKED) {
       t.State = TILE_STATE::OPEN;
     }
-    if (t.State != TILE_STATE::LOCKED) result.push_back(index);
+    if (t.State != TILE_STATE::LOCKED) free.push_back(index);
     if (t.IsMatchable()) board.MatchableList.push_back(index);
   }
 }
 
-std::vector<int32_t> CheckTileLocks(BoardModel& board, const std::vector<int32_t>& checkList) {
-  std::vector<int32_t> result;
-  CheckTileLocks(board, checkList, result);
-  return result;
+}  // namespace
+
+bool CanTileBeMoved(const BoardModel& board, int32_t tile, FreeRuleOptions options) {
+  auto ignore = [](int32_t) {};
+  if (OnGrid(board.tile(tile))) {
+    return OnGridRule(
+        board, tile, options, [&](int32_t blocker) { return IsTileTypeSet(board, blocker); },
+        ignore);
+  }
+  return OffGridRule(board, tile, options, ignore);
+}
+
+void CheckTileLocks(BoardModel& board, const std::vector<int32_t>& checkList, LockTable& table) {
+  table.Reset(board.tiles.size());
+  CheckStates(board, checkList, table.free_,
+              [&table](int32_t blocker, int32_t held) { table.Add(blocker, held); });
+}
+
+LockTable CheckTileLocks(BoardModel& board, const std::vector<int32_t>& checkList) {
+  LockTable table;
+  CheckTileLocks(board, checkList, table);
+  return table;
+}
+
+void CheckTileStates(BoardModel& board, const std::vector<int32_t>& checkList,
+                     std::vector<int32_t>& free) {
+  CheckStates(board, checkList, free, [](int32_t, int32_t) {});
 }
 
 }  // namespace game::rules

@@ -118,17 +118,20 @@ TEST(TileLocks, FreeRuleOnHandMadeBoards) {
     std::vector<Anchor> all = c.others;
     all.push_back(c.target);
     BoardModel board = Board(all, c.matched);
-    const std::vector<int32_t> free = CheckTileLocks(board, board.BoardList);
+    const LockTable locks = CheckTileLocks(board, board.BoardList);
+    const std::vector<int32_t>& free = locks.Free();
     const int32_t t = At(board, c.target);
     EXPECT_EQ(board.tile(t).State, c.expected);
     std::vector<int32_t> want;
     for (const Anchor& b : c.blockers) want.push_back(At(board, b));
-    const auto& got = board.tile(t).ListBeingLockedBy;
+    const auto got = locks.TilesLocking(t);
     EXPECT_EQ(std::vector<int32_t>(got.begin(), got.end()), want);
     for (int32_t b : want) {
-      const auto& locked = board.tile(b).ListTilesLocked;
+      const auto locked = locks.TilesLockedBy(b);
       EXPECT_NE(std::find(locked.begin(), locked.end(), t), locked.end());
     }
+    // The free rule alone says the same, and with the sides ignored only cover holds a tile.
+    EXPECT_EQ(CanTileBeMoved(board, t), c.expected != TILE_STATE::LOCKED);
     EXPECT_EQ(std::find(free.begin(), free.end(), t) != free.end(),
               c.expected != TILE_STATE::LOCKED);
   }
@@ -140,7 +143,8 @@ TEST(TileLocks, StateChangesAndLists) {
   board.tile(0).State = TILE_STATE::NONE;      // free NONE stays NONE
   board.tile(1).State = TILE_STATE::SELECTED;  // a held tile becomes LOCKED even if selected
   board.tile(3).State = TILE_STATE::LOCKED;    // free again: OPEN
-  const std::vector<int32_t> free = CheckTileLocks(board, {0, 1, 3});
+  const LockTable locks = CheckTileLocks(board, {0, 1, 3});
+  const std::vector<int32_t>& free = locks.Free();
   EXPECT_EQ(board.tile(0).State, TILE_STATE::NONE);
   EXPECT_EQ(board.tile(1).State, TILE_STATE::LOCKED);
   EXPECT_EQ(board.tile(2).State, TILE_STATE::OPEN);  // not in the check list: untouched
@@ -149,9 +153,36 @@ TEST(TileLocks, StateChangesAndLists) {
   EXPECT_EQ(board.MatchableList, (std::vector<int32_t>{3}));
   // Lock lists are rebuilt for the whole board: tile 2 is not checked itself, but it is the
   // right blocker of tile 1 and the left one of tile 3.
-  EXPECT_TRUE(board.tile(2).ListBeingLockedBy.empty());
-  const auto& held = board.tile(2).ListTilesLocked;
+  EXPECT_TRUE(locks.TilesLocking(2).empty());
+  const auto held = locks.TilesLockedBy(2);
   EXPECT_EQ(std::vector<int32_t>(held.begin(), held.end()), (std::vector<int32_t>{1, 3}));
+  // Tiles off the table's range have no blockers.
+  EXPECT_TRUE(locks.TilesLockedBy(NO_TILE).empty());
+  EXPECT_TRUE(locks.TilesLocking(99).empty());
+  // The sides ignored, the held middle tiles are free: nothing lies above them.
+  EXPECT_TRUE(CanTileBeMoved(board, 1, {.ignoreSides = true}));
+  EXPECT_FALSE(CanTileBeMoved(board, 1));
+}
+
+TEST(TileLocks, AReusedTableHoldsOnlyTheLatestCheck) {
+  BoardModel board = Board({{0, 0, 0}, {0, 0, 2}, {0, 0, 4}});
+  LockTable locks;
+  CheckTileLocks(board, board.BoardList, locks);
+  EXPECT_EQ(locks.TilesLocking(1).size(), 2u);
+  EXPECT_EQ(locks.TilesLockedBy(2).size(), 1u);
+  // With its left neighbour gone the middle tile is free, and its right one is not looked at.
+  board.tile(0).State = TILE_STATE::MATCHED;
+  CheckTileLocks(board, board.BoardList, locks);
+  EXPECT_TRUE(locks.TilesLocking(1).empty());
+  EXPECT_TRUE(locks.TilesLockedBy(0).empty());
+  EXPECT_TRUE(locks.TilesLockedBy(2).empty());
+  EXPECT_EQ(locks.Free(), (std::vector<int32_t>{0, 1, 2}));
+  // The dealing's check leaves the same states and matchable tiles, without a table.
+  BoardModel copy = board;
+  std::vector<int32_t> free;
+  CheckTileStates(copy, copy.BoardList, free);
+  EXPECT_EQ(free, locks.Free());
+  EXPECT_EQ(copy.MatchableList, board.MatchableList);
 }
 
 TEST(TileLocks, MatchedTilesStayMatched) {
