@@ -8,6 +8,7 @@
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/app/PlatformType.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/online/PlainText.h"
 #include "game/settings/OnlineOptions.h"
 #include "protocol/Paths.h"
@@ -116,9 +117,9 @@ QuorvinExceptionHandler::Fields QuorvinExceptionHandler::ReportFields(const std:
   std::vector<std::string> folders;
   if (s.device && !s.device->DataFolder().empty()) folders.push_back(s.device->DataFolder());
   if (const char* home = std::getenv("HOME")) folders.emplace_back(home);
-  Globals& g = Globals::Get();
+  App& app = AppOf(*this);
+  Globals& g = app.globals();
   const bool desktop = Globals::IsPcBuild(g.platformType);
-  App* app = App::Current();
   const int maxTexture = s.renderer ? s.renderer->MaxTextureSize() : 0;
   namespace R = protocol::report;
   return {
@@ -132,7 +133,7 @@ QuorvinExceptionHandler::Fields QuorvinExceptionHandler::ReportFields(const std:
        std::string(Globals::VERSION) + " - " + std::to_string(Globals::VERSIONCODE)},
       {std::string(R::kDeviceModel), s.device ? s.device->Model() : ""},
       {std::string(R::kDeviceType), desktop ? "Desktop" : "Handheld"},
-      {std::string(R::kLoadedLevelName), app ? app->activeScene() : ""},
+      {std::string(R::kLoadedLevelName), app.activeScene()},
       {std::string(R::kMaxTextureSize), std::to_string(maxTexture)},
       {std::string(R::kOperatingSystem), s.device ? s.device->OperatingSystem() : ""},
       {std::string(R::kPlatform), desktop ? "LinuxPlayer" : "Android"},
