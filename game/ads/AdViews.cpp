@@ -85,16 +85,19 @@ void AdViews::ShowInterstitial(std::shared_ptr<engine::Texture> texture) {
   closeButton->SetActive(false);
   interstitial->SetActive(true);
   Layout(AppOf(*this).interfaceCamera().ViewSize());
+  RequestFrame();
 }
 
 void AdViews::ShowCloseButton() {
   if (interstitial->active()) closeButton->SetActive(true);
+  RequestFrame();
 }
 
 void AdViews::HideInterstitial() {
   interstitial->SetActive(false);
   closeButton->SetActive(false);
   creative_->texture.reset();
+  RequestFrame();
 }
 
 void AdViews::SetBanner(std::shared_ptr<engine::Texture> texture) {
@@ -105,6 +108,7 @@ void AdViews::SetBanner(std::shared_ptr<engine::Texture> texture) {
 void AdViews::SetBannerVisible(bool visible) {
   banner->SetActive(visible && bannerPicture_->texture);
   if (visible) Layout(AppOf(*this).interfaceCamera().ViewSize());
+  RequestFrame();
 }
 
 bool AdViews::IsInterstitialShowing() const {

@@ -2,7 +2,8 @@
 // What the server-backed mediation component draws: the interstitial over the whole
 // interface (a black backdrop, the creative fitted inside, a small "Ad" mark and a close
 // button that appears a moment after the show) and the banner as a strip along the bottom
-// edge of the interface camera. Both follow the screen size every frame.
+// edge of the interface camera. Both follow the screen size every frame, and every change
+// asks for a frame (a window draws only when something asks).
 #include <functional>
 #include <memory>
 

@@ -18,8 +18,8 @@
 #include "game/ads/HousePromo.h"
 #include "game/ads/QuorvinAdBanner.h"
 #include "game/app/App.h"
-#include "game/app/QuorvinComponent.h"
 #include "game/app/ButtonCommands.h"
+#include "game/app/QuorvinComponent.h"
 
 namespace game {
 
@@ -142,6 +142,7 @@ void QuorvinAdInterstitial::Show() {
   Node& panel = node();
   panel.localPosition = {0, 0, panel.localPosition.z};
   panel.SetActive(true);
+  RequestFrame();
 }
 
 void QuorvinAdInterstitial::Layout() {
@@ -162,6 +163,7 @@ void QuorvinAdInterstitial::Hide() {
   panel.SetActive(false);
   panel.localPosition = {0, kOffscreenY, panel.localPosition.z};
   IsActive = false;
+  RequestFrame();
 }
 
 void QuorvinAdInterstitial::ButtonYes() {

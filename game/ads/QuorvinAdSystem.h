@@ -63,8 +63,12 @@ class QuorvinAdSystem : public engine::Component {
   // Reports an error with a title (the error reporter); unset: the App's exception handler.
   std::function<void(const std::string& title, const std::string& text)> crashLog;
 
-  AdMediation& mediation() { return *mediation_; }
-  const AdMediation& mediation() const { return *mediation_; }
+  AdMediation& mediation() {
+    return *mediation_;
+  }
+  const AdMediation& mediation() const {
+    return *mediation_;
+  }
 
   void OnDestroy() override;
   void OnPause() override;

@@ -12,8 +12,8 @@
 #include "engine/scene/Scene.h"
 #include "game/ads/AdViews.h"
 #include "game/app/App.h"
-#include "game/app/QuorvinComponent.h"
 #include "game/app/ButtonCommands.h"
+#include "game/app/QuorvinComponent.h"
 
 namespace game {
 
