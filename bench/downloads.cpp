@@ -5,6 +5,10 @@
 //   (the server's drip fault), through its arrival and the board re-drawn in it;
 // - BM_TilesetToBoard/0 (from the file cache) and /1 (from the server): the time from asking
 //   for a tile set to the first frame drawn with the board in it.
+// Counters: the frames before the arrival (p50_ms, worst_ms, over_16.7ms), the frame that
+// takes the arrival (arrival_*) and the first frame drawn with it (draw_*). The board comes
+// to rest (120 frames) before each request; BM_FramesDuringDownload gives those after its
+// arrival as settle_*.
 // The arrival is applied as the options screen applies it: the decoded picture becomes the
 // board's sheet. Each frame is timed on the steady clock; worst_ms and p50_ms are counters.
 #include <benchmark/benchmark.h>
@@ -75,6 +79,7 @@ class Game {
     o.height = 720;
     o.dataDir = data_;
     o.network = true;
+    o.drawEveryFrame = true;  // as in a window
     o.caFile = Server().Data() + "/tls/ca.crt";
     o.serverBase = "https://localhost:" + std::to_string(Server().Port());
     session_ = std::make_unique<ScriptSession>(o, out_);
@@ -115,7 +120,7 @@ class Game {
       frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - f).count());
     };
     bool drawn = false;
-    for (int i = 0; i < 6000 && !drawn; ++i) {
+    while (!drawn && Clock::now() - start < std::chrono::seconds(30)) {
       timedFrame();
       if (applied_ == name) {
         timedFrame();  // the arrival ran in that frame's update; this one draws it
@@ -124,6 +129,16 @@ class Game {
     }
     totalMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     return drawn ? frames : std::vector<double>{};
+  }
+  // Lets the board come to rest after a change of tile set: 120 frames, their times.
+  std::vector<double> Settle() {
+    std::vector<double> frames;
+    for (int i = 0; i < 120; ++i) {
+      const auto f = Clock::now();
+      session_->Frames(1);
+      frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - f).count());
+    }
+    return frames;
   }
   void Uncache(const std::string& name) {
     const bool is4x = game::Globals::Get().Is4x;
@@ -148,33 +163,55 @@ int ServerTilesetRequests() {
   return n;
 }
 
-void Report(benchmark::State& state, std::vector<double> ms) {
+// p50, worst and the count over one 60 Hz frame of `ms`, under `prefix`.
+void Report(benchmark::State& state, const std::string& prefix, std::vector<double> ms) {
   if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["worst_ms"] = ms.back();
-  state.counters["over_16.7ms"] =
+  state.counters[prefix + "p50_ms"] = ms[ms.size() / 2];
+  state.counters[prefix + "worst_ms"] = ms.back();
+  state.counters[prefix + "over_16.7ms"] =
       static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.7; }));
-  state.counters["frames"] = static_cast<double>(ms.size());
-  state.counters["server_requests"] = ServerTilesetRequests();
+  state.counters[prefix + "frames"] = static_cast<double>(ms.size());
 }
+
+// Splits the frames of one fetch: those before the arrival, the arrival, the first drawn.
+struct Split {
+  std::vector<double> during, arrival, firstDraw;
+  void Add(const std::vector<double>& frames) {
+    if (frames.size() < 2) return;
+    during.insert(during.end(), frames.begin(), frames.end() - 2);
+    arrival.push_back(frames[frames.size() - 2]);
+    firstDraw.push_back(frames.back());
+  }
+  void Report(benchmark::State& state) {
+    ::Report(state, "", during);
+    ::Report(state, "arrival_", arrival);
+    ::Report(state, "draw_", firstDraw);
+    state.counters["server_requests"] = ServerTilesetRequests();
+  }
+};
 
 void BM_FramesDuringDownload(benchmark::State& state) {
   Game g;
   if (!g.Start()) return state.SkipWithError("the board did not start");
-  std::vector<double> all;
+  Split split;
+  std::vector<double> settling;  // the 120 frames after the arrival
   for (auto _ : state) {
     g.Uncache(kDripped);
+    g.Settle();
     double total = 0;
     std::vector<double> frames = g.Fetch(kDripped, total);
     if (frames.empty()) return state.SkipWithError("the tile set never arrived");
-    all.insert(all.end(), frames.begin(), frames.end());
+    split.Add(frames);
     double sum = 0;
     for (double f : frames) sum += f;
     state.SetIterationTime(sum / 1000.0 / static_cast<double>(frames.size()));
+    const std::vector<double> after = g.Settle();
+    settling.insert(settling.end(), after.begin(), after.end());
     g.Fetch("classic6", total);  // back to the packaged set for the next round
   }
-  Report(state, all);
+  split.Report(state);
+  Report(state, "settle_", settling);
 }
 BENCHMARK(BM_FramesDuringDownload)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -185,17 +222,18 @@ void BM_TilesetToBoard(benchmark::State& state) {
   const std::vector<std::string> sets = {"classic3", "cards", "flags", "images"};
   double total = 0;
   for (const std::string& s : sets) g.Fetch(s, total);  // all cached now
-  std::vector<double> frames;
+  Split split;
   size_t next = 0;
   for (auto _ : state) {
     const std::string& name = sets[next++ % sets.size()];
     if (download) g.Uncache(name);
+    g.Settle();
     std::vector<double> f = g.Fetch(name, total);
     if (f.empty()) return state.SkipWithError("the tile set never arrived");
-    frames.insert(frames.end(), f.begin(), f.end());
+    split.Add(f);
     state.SetIterationTime(total / 1000.0);
   }
-  Report(state, frames);
+  split.Report(state);
 }
 BENCHMARK(BM_TilesetToBoard)
     ->Arg(0)

@@ -1,5 +1,6 @@
 #include "game/download/DownloadManager.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -101,7 +102,36 @@ bool DownloadManager::DownloadItem(
   return true;
 }
 
+void DownloadManager::WriteCacheFile(const std::string& path, std::string bytes) {
+  for (const auto& [pending, write] : cacheWrites_) {
+    if (pending == path) return;  // one writer per file: they share its temporary name
+  }
+  cacheWrites_.emplace_back(path, std::async(std::launch::async, [path, bytes = std::move(bytes)] {
+                              std::error_code ec;
+                              std::filesystem::create_directories(
+                                  std::filesystem::path(path).parent_path(), ec);
+                              return engine::WriteFileAtomically(path, bytes);
+                            }));
+}
+
+void DownloadManager::CollectCacheWrites() {
+  for (auto it = cacheWrites_.begin(); it != cacheWrites_.end();) {
+    if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++it;
+      continue;
+    }
+    const std::string error = it->second.get();
+    if (!error.empty()) {
+      // The image was used anyway; it is fetched again next time.
+      ++cacheWriteErrors;
+      engine::Log::Warn("download: cannot cache {}: {}", it->first, error);
+    }
+    it = cacheWrites_.erase(it);
+  }
+}
+
 void DownloadManager::Update(float) {
+  if (!cacheWrites_.empty()) CollectCacheWrites();
   if (!busy()) return;
   UpdateItem(thread1);
   UpdateItem(thread2);
@@ -173,14 +203,7 @@ void DownloadManager::Completed(std::shared_ptr<DownloadManagerItem>& slot,
   DownloadManagerItem& item = *slot;
   if (item.source == DownloadManagerItem::Source::Network && !item.cachedPath.empty() &&
       !request.bytes.empty() && !IsCached(item.cachedPath)) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(item.cachedPath).parent_path(), ec);
-    const std::string error = engine::WriteFileAtomically(item.cachedPath, request.bytes);
-    if (!error.empty()) {
-      // The image is used anyway and fetched again next time.
-      ++cacheWriteErrors;
-      engine::Log::Warn("download: cannot cache {}: {}", item.url, error);
-    }
+    WriteCacheFile(item.cachedPath, request.bytes);
   }
   std::shared_ptr<const engine::Image> image = request.image;
   if (item.onGetTexture) item.onGetTexture(item, image);

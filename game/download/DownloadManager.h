@@ -12,16 +12,21 @@
 //   server's base (a feed may change it meanwhile) is downloaded but not cached. Without a
 //   data folder there is no cache at all.
 // - Files are written atomically (temporary file, rename), so a run killed mid-write leaves
-//   no half file; a cache file that does not decode to an image of at least 100 x 100 is
-//   deleted, so the next attempt fetches the image again instead of failing from the cache.
+//   no half file, and on a worker thread, so the frame never waits for the disk (a flush
+//   takes tens of milliseconds on a busy disk); a cache file that does not decode to an image of at
+//   least 100 x 100 is deleted, so the next attempt fetches the image again instead of failing from
+//   the cache.
 // - A packaged copy ("images/" + the address's path without its extension + the item's
 //   extension) is read instead of downloading, and is never cached. Like a cache file it is
 //   read and decoded off the frame, so it arrives a frame or two later rather than at once.
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/net/Image.h"
 #include "engine/scene/Component.h"
@@ -91,7 +96,10 @@ class DownloadManager : public engine::Component {
   std::string GetPackagedPath(const std::string& url, const std::string& extension) const;
 
   AssetBundleManager& assetBundles() { return *assetBundles_; }
-  bool busy() const { return !listDownloads.empty() || thread1 || thread2 || thread3; }
+  // Also while a cache file is being written.
+  bool busy() const {
+    return !listDownloads.empty() || thread1 || thread2 || thread3 || !cacheWrites_.empty();
+  }
 
  private:
   void UpdateItem(std::shared_ptr<DownloadManagerItem>& slot);
@@ -101,8 +109,13 @@ class DownloadManager : public engine::Component {
   void FailedItem(std::shared_ptr<DownloadManagerItem>& slot);
   void CleanMemory();
   bool Queued(const std::string& url) const;
+  void WriteCacheFile(const std::string& path, std::string bytes);
+  void CollectCacheWrites();
 
   std::unique_ptr<AssetBundleManager> assetBundles_;
+  // Cache files being written: the path and the writer's error (empty on success). A future
+  // of std::async waits for its thread when destroyed, so no write outlives the manager.
+  std::vector<std::pair<std::string, std::future<std::string>>> cacheWrites_;
 };
 
 // The relative path of a cached address when it lies inside "backgrounds/" or "tilesets/"

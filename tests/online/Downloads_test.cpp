@@ -71,9 +71,9 @@ class FaultyServer : public ::testing::Test {
     o.seed = 5;
     return o;
   }
-  // Steps the game in real time until `done` or twenty seconds.
+  // Steps the game in real time until `done` or 45 seconds (a loaded machine is slow).
   template <typename F>
-  static bool StepUntil(game::App& app, F done, double seconds = 20) {
+  static bool StepUntil(game::App& app, F done, double seconds = 45) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done() && std::chrono::steady_clock::now() < end) {
       app.Step(1.0 / 60);
@@ -273,7 +273,7 @@ TEST_F(FaultyServer, TheStoredChoiceSurvivesEveryStart) {
 // later start would use; the next start fetches the whole picture.
 TEST_F(FaultyServer, AGameKilledMidDownloadLeavesNoBrokenCacheFile) {
   const std::string path = kAssets + TilesetPath("classic5");
-  StartServer(path + "=drip:6s|times:1");
+  StartServer(path + "=drip:10s|times:1");
   const fs::path marker = data + ".mid";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -283,22 +283,28 @@ TEST_F(FaultyServer, AGameKilledMidDownloadLeavesNoBrokenCacheFile) {
     game::ItemDownloadManager* downloads = app.globals().downloadManager.Get();
     downloads->DownloadTileset(Entry(ContentEntry::Kind::Tileset, "classic5"));
     float progress = 0;
-    StepUntil(app, [&] {
-      if (downloads->thread1 && downloads->thread1->wwwDownload)
-        progress = downloads->thread1->wwwDownload->progress();
-      return progress > 0.2f;
-    });
-    WriteFile(marker, std::to_string(progress));
+    StepUntil(
+        app,
+        [&] {
+          if (downloads->thread1 && downloads->thread1->wwwDownload)
+            progress = downloads->thread1->wwwDownload->progress();
+          return progress > 0.2f;
+        },
+        60);
+    // Renamed into place, so the test never reads it half written.
+    WriteFile(marker.string() + ".tmp", std::to_string(progress));
+    fs::rename(marker.string() + ".tmp", marker);
     for (;;) {
       app.Step(1.0 / 60);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
-  for (int i = 0; i < 1000 && !fs::exists(marker); ++i)
+  // A loaded machine boots the game slowly: up to ninety seconds, while the child lives.
+  int status = 0;
+  for (int i = 0; i < 9000 && !fs::exists(marker) && waitpid(child, &status, WNOHANG) == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const bool mid = fs::exists(marker);
   kill(child, SIGKILL);
-  int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(mid) << "the download never got under way";
   const float progress = std::stof(ReadFile(marker));
