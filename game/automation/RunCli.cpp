@@ -20,7 +20,8 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
   std::string scriptPath;
   std::string tracePath;
   try {
-    CliArgs args = ParseCliArgs(words, {"--data-dir", "--size", "--trace"}, {"--speech"});
+    CliArgs args = ParseCliArgs(words, {"--data-dir", "--size", "--trace", "--server", "--ca-file"},
+                                {"--speech"});
     // Spoken feedback on for the run; what it says is recorded and shown by `dump`.
     options.speech = args.Switch("--speech");
     if (args.positional.size() != 1) throw ScriptError("one SCRIPT (a file, or - for stdin)");
@@ -29,6 +30,13 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
       if (dir->empty()) throw ScriptError("--data-dir needs a folder");
       options.dataDir = *dir;
     }
+    // A run against a server of its own (a local tessaroon-server) speaks to the network.
+    if (auto server = args.Flag("--server")) {
+      if (server->empty()) throw ScriptError("--server needs an address");
+      options.serverBase = *server;
+      options.network = true;
+    }
+    if (auto ca = args.Flag("--ca-file")) options.caFile = *ca;
     if (auto size = args.Flag("--size")) ParseSize(*size, options.width, options.height);
     if (auto trace = args.Flag("--trace")) {
       if (trace->empty()) throw ScriptError("--trace needs a file");
@@ -36,7 +44,8 @@ int RunScriptCli(const std::vector<std::string>& words, std::istream& in, std::o
     }
   } catch (const ScriptError& e) {
     err << "run: " << e.what() << '\n'
-        << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE] [--speech]\n";
+        << "usage: run SCRIPT|- [--data-dir DIR] [--size WxH] [--trace FILE] [--speech] "
+           "[--server URL [--ca-file FILE]]\n";
     return 2;
   }
   // A game that already runs on this folder would have its saves overwritten by this run.

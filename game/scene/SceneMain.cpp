@@ -142,6 +142,7 @@ void SceneMain::Start() {
     options->FirstLaunch = false;
   }
   if (g.saveManager) g.saveManager->Save(false, false);
+  StartAccounts();
   lateStart_ = StartRoutine(LateStart(true));
 }
 
@@ -262,8 +263,8 @@ void SceneMain::OnPause() {
 }
 
 void SceneMain::OnResume() {
-  // The return to the foreground: the feed (hourly at most); the accounts client is asked
-  // here once it exists.
+  // The return to the foreground: the feed (hourly at most); the accounts client asks for
+  // the server's save number on its own resume.
   if (QuorvinNetwork* network = QuorvinNetwork::Instance()) network->CheckFeed();
   if (SpriteOverlayBlackBackground) {
     if (TweenFadeoutBlack) services().tweens->Stop(TweenFadeoutBlack);

@@ -66,6 +66,7 @@ class Tutorial;
 class GameMenuBehaviour;
 class MusicPlayer;
 class PopupMessageBehaviour;
+class QuorvinAccountsBehavior;
 class PopupProgressBehaviour;
 class PuzzleMenuBehaviour;
 class ScreenPanel;
@@ -189,7 +190,8 @@ class SceneMain : public engine::Component,
   void LateStartCode();
   void ResizedWindow();
   void CallbackBeforeGameplayHasBeenFetched() {}
-  void CallbackForGameplaySaveFetched(bool /*success*/) {}
+  // A save fetched from the accounts server was merged: the screens show the merged progress.
+  void CallbackForGameplaySaveFetched(bool success);
   engine::Routine DelayedAction(std::function<void()> action, DelayedActionType type,
                                 float seconds);
   void AnalyticsLogEvent(const std::string& name, const std::string& parameter);
@@ -333,6 +335,7 @@ class SceneMain : public engine::Component,
   void CrashLog(const std::string& text) override;
   void ReportScore() override;
   void AskRate() override;
+  void ResetForceSaveTime() override;
 
  private:
   // Scene building (SceneMainBuild.cpp).
@@ -347,6 +350,12 @@ class SceneMain : public engine::Component,
   void DisconnectOnline();
   void BuildListScreens();
   void LayoutListScreens();
+  // The accounts panel and client (game/accounts/SceneMainAccounts.cpp): built with the
+  // screens, started once the local save has loaded; the back key goes to it first while it
+  // shows.
+  QuorvinAccountsBehavior* BuildAccountsPanel(engine::Node* ui);
+  void StartAccounts();
+  bool AccountsTakeBack();
   // The catalogue's owner: made before the save loads, which fills it.
   void CreateCatalogue();
   GoalManager* Goals() const;

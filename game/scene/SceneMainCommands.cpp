@@ -42,6 +42,8 @@ void SceneMain::UpdateKeys() {
   if (input.KeyReleased(engine::Key::Back)) {
     if (TheMessageBoxBehaviour && TheMessageBoxBehaviour->IsActive) {
       TheMessageBoxBehaviour->ButtonBack();
+    } else if (AccountsTakeBack()) {
+      // A dialog or the login screen of the accounts panel closed; the panel stays.
     } else if (TheBoardList && TheBoardList->IsActive && TheBoardGroupList) {
       TheBoardGroupList->Activate();
     } else if (ThePuzzleMenuBehaviour->IsActive && ThePuzzleMenuBehaviour->IsShowing()) {
