@@ -190,7 +190,7 @@ void QuorvinAccountsBehavior::BuildPanel() {
              "Mail me a password", kButtonSize, false);
 
   subcontentRetrievePwd = ui::MakeNode(contentLogin, "subcontentRetrievePwd", {0, 0, -3});
-  DialogBacking(subcontentRetrievePwd, {560, 300}, 22);
+  DialogBacking(subcontentRetrievePwd, {560, 420}, -6);
   ui::MakeLabel(subcontentRetrievePwd, "Text", {0, 110, -1}, "", BodyStyle(wrap),
                 "Enter your e-mail address and we will mail you a password.");
   inputRetrievePwdEmail =
@@ -240,7 +240,7 @@ void QuorvinAccountsBehavior::BuildPanel() {
 
   // The waiting overlay over the whole card, with its turning indicator.
   spriteBackgroundWaiting = ui::MakeNode(content, "spriteBackgroundWaiting", {0, 0, -6});
-  ui::AddSliced(spriteBackgroundWaiting, "white", {100, 100});
+  ui::AddSliced(spriteBackgroundWaiting, "button", {100, 100});  // white, with round corners
   spriteBackgroundWaiting->AddComponent<engine::BoxCollider>()->size = {100, 100};
   spriteBackgroundWaiting->color = kWaitingHidden;
   Node* indicator = ui::MakeNode(spriteBackgroundWaiting, "Indicator", {0, 0, -0.5f});
