@@ -139,12 +139,16 @@ def completed(dump):
     return sorted(r["BoardFile"] for r in dump["records"])
 
 
+def obtained(dump):
+    return {g["ID"] for g in dump["goals"] if g["Obtained"]}
+
+
 def main():
     root = tempfile.mkdtemp(prefix="tess-accounts-")
     server = Server(root)
     try:
         a, b, c = (Game(root, n, server) for n in "abc")
-        state = "dump accounts stats records options log"
+        state = "dump accounts stats records options goals log"
 
         # A registers and sends two finished boards.
         d = a.run(OPEN + ["expect accounts.screen \"register\"", "focus inputRegisterEmail",
@@ -182,6 +186,8 @@ def main():
             fail("B's records after the fetch: %s %s" % (completed(fetched), fetched["log"][-30:]))
         if fetched["options"]["StarsCount"] < after_a["options"]["StarsCount"]:
             fail("B's stars after the fetch: %s" % fetched["options"]["StarsCount"])
+        if not obtained(after_a) <= obtained(fetched):
+            fail("B lacks A's goals: %s %s" % (obtained(after_a), obtained(fetched)))
         if fetched["stats"]["NumCompletedBoards"] != after_a["stats"]["NumCompletedBoards"]:
             fail("B's statistics after the fetch: %s" % fetched["stats"])
         # After the kill: the old progress or the merged one, never a mix.

@@ -17,6 +17,8 @@
 #include "game/accounts/QuorvinAccountsBehavior.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/catalogue/BoardData.h"
+#include "game/catalogue/BoardGroupList.h"
 #include "game/goals/GoalManager.h"
 #include "game/persistence/QuorvinSave.h"
 #include "game/persistence/QuorvinSaveManager.h"
@@ -25,6 +27,7 @@
 #include "game/scene/SceneMain.h"
 #include "game/scene/SceneMainTestSupport.h"
 #include "game/settings/OnlineOptions.h"
+#include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
 #include "game/ui/MessageBoxBehaviour.h"
 #include "game/ui/TextFieldBehaviour.h"
@@ -266,6 +269,34 @@ TEST_F(AccountsClient, AFetchedSaveIsMergedShortOrDamagedOnesAreNot) {
       EXPECT_TRUE(Logged("does not read; it is kept at")) << c.text;
     }
   }
+}
+
+TEST_F(AccountsClient, AMergedSaveShowsOnScreenAtOnce) {
+  SceneMain& m = *app->sceneMain();
+  ASSERT_FALSE(m.TextTime->node().ActiveInHierarchy());
+  GiveAccount(1);
+  const std::string save = qEncryption::Encrypt(
+      R"([{"ID":"s.o.ShowTime","Value":true},{"ID":"s.o.ShowMatchesLeft","Value":true},)"
+      R"({"ID":"s.b.standard-004","Value":111000042}])",
+      QuorvinSaveManager::ENCRYPT_KEY);
+  Answer(RT::GetSavenumber, 2);
+  acc().ServerGetSave();
+  Answer(RT::GetSave, 1, {save, "2"});
+  Seconds(1);
+  EXPECT_TRUE(app->globals().options->ShowTime);
+  EXPECT_TRUE(m.TextTime->node().ActiveInHierarchy());
+  EXPECT_TRUE(m.TextMatchesLeft->node().ActiveInHierarchy());
+  // The record is in the rebuilt catalogue, and still there after the next save and load.
+  auto completed = [&] {
+    for (const auto& r : m.TheBoardGroups->ListAllBoardDataItems) {
+      if (r->BoardFile == "standard/004") return r->Completed;
+    }
+    return false;
+  };
+  EXPECT_TRUE(completed());
+  app->globals().saveManager->Save(false, false);
+  m.TheBoardGroups->ForceSetup();
+  EXPECT_TRUE(completed());
 }
 
 TEST_F(AccountsClient, AnswersThatAreNoListsOrAnswerAnotherRequestChangeNothing) {
