@@ -13,6 +13,7 @@
 #include "game/automation/Script.h"
 #include "game/automation/ScriptArgs.h"
 #include "game/automation/ScriptExpect.h"
+#include "game/platform/QvNativeLib.h"
 
 namespace game::automation {
 
@@ -162,7 +163,11 @@ void AddState(ScriptRegistry& r) {
   r.AddDumpField("frame_stats", FrameStatsJson);
   r.AddDumpField("prefs", [](ScriptSession& s) {
     engine::Json prefs = engine::Json::MakeObject();
-    for (auto& [key, value] : s.app().services().store->All()) prefs.Set(key, value);
+    for (auto& [key, value] : s.app().services().store->All()) {
+      // The device identifier proves the device to the accounts server: never shown, and it
+      // differs between installations.
+      prefs.Set(key, key == QvNativeLib::kCustomAdIdKey ? "<device identifier>" : value);
+    }
     return prefs;
   });
 }

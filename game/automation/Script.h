@@ -152,6 +152,8 @@ void RegisterOnlineCommands(ScriptRegistry& registry);
 void RegisterAdsCommands(ScriptRegistry& registry);
 // The screens' dump fields: panels, message box, popups, star counter, menu buttons.
 void RegisterScreenCommands(ScriptRegistry& registry);
+// `focus NAME`, `type TEXT`, `wait-requests [SECONDS]` and the "accounts" dump field.
+void RegisterAccountsCommands(ScriptRegistry& registry);
 
 // Every subsystem's commands and fields, in a fixed order.
 ScriptRegistry BuildScriptRegistry();

@@ -87,6 +87,7 @@ ScriptRegistry BuildScriptRegistry() {
   RegisterOnlineCommands(registry);
   RegisterScreenCommands(registry);
   RegisterAdsCommands(registry);
+  RegisterAccountsCommands(registry);
   // Each subsystem's Register...Commands joins this list once its file exists.
   return registry;
 }

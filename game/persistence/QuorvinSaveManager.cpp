@@ -169,6 +169,24 @@ bool QuorvinSaveManager::ParseSlotText(const std::string& text, SaveType saveTyp
   return readable && counts.dropped == 0;
 }
 
+bool QuorvinSaveManager::IsReadableSaveText(std::string_view text) {
+  const std::optional<std::string> plain = qEncryption::Decrypt(text, ENCRYPT_KEY);
+  if (!plain) return false;
+  engine::Json::ParseResult parsed = engine::Json::Parse(*plain);
+  if (!parsed) return false;
+  if (parsed.value->IsObject()) return true;
+  const engine::Json::Array* list = parsed.value->AsArray();
+  if (!list) return false;
+  for (const engine::Json& element : *list) {
+    const engine::Json::Object* members = element.AsObject();
+    if (!members) return false;
+    for (const auto& [name, member] : *members) {
+      if (name == "ID" && !member.IsString()) return false;
+    }
+  }
+  return true;
+}
+
 QuorvinSaveManager::LoadResult QuorvinSaveManager::LoadItems(SaveType saveType) {
   LoadResult result;
   const std::string slot = SlotName(saveType);

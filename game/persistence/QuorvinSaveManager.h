@@ -98,6 +98,12 @@ class QuorvinSaveManager {
   // The maps themselves are left as they are. Empty on success, else why not.
   std::string ReplaceSlotFromOutside(SaveType saveType, std::string_view text,
                                      std::string_view ownPrefix);
+  // Whether a save text from elsewhere (the accounts server, a download) reads clean: Base64
+  // of UTF-8 of a JSON object, or of a list whose every element is a key-value pair.
+  static bool IsReadableSaveText(std::string_view text);
+  // Copies a text that did not read to a dated file of the data folder (or a dated preference
+  // entry without one) named after `slot`; returns where it went.
+  std::string KeepAside(const std::string& slot, const std::string& text);
 
   // One save and one load of the whole game, through the registered owners.
   void Save(bool saveQuorvinCloud, bool saveBoard);
@@ -111,7 +117,6 @@ class QuorvinSaveManager {
   // Parses a slot text into the map of `saveType`; false when it is not clean.
   bool ParseSlotText(const std::string& text, SaveType saveType, ParseCounts& counts,
                      const char** why);
-  std::string KeepAside(const std::string& slot, const std::string& text);
   std::string DatedName(const std::string& slot) const;
 
   engine::PrefsStore& store_;

@@ -49,6 +49,10 @@ std::vector<InputRoute> MainSceneRoutes(RouteTargets& t) {
   box.key = [&t](const engine::KeyEvent&) { return t.IsMessageBoxOpen(); };
   routes.push_back(std::move(box));
 
+  InputRoute accounts{"accounts panel"};
+  accounts.back = [&t] { return t.AccountsTakeBack(); };
+  routes.push_back(std::move(accounts));
+
   InputRoute boardList{"board list"};
   boardList.back = [&t] {
     if (!t.IsBoardListActive()) return false;

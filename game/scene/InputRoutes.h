@@ -82,6 +82,8 @@ class RouteTargets {
 
   virtual bool IsMessageBoxOpen() const = 0;
   virtual void PressMessageBoxBack() = 0;
+  // The accounts panel closes a dialog or its login screen; false when it had none open.
+  virtual bool AccountsTakeBack() = 0;
 
   // The board list is active and there are board groups to return to.
   virtual bool IsBoardListActive() const = 0;

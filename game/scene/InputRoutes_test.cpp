@@ -35,6 +35,7 @@ class FakeTargets : public RouteTargets {
   engine::Node* puzzleMenuButton = reinterpret_cast<engine::Node*>(0x20);
 
   bool IsMessageBoxOpen() const override { return s_.box; }
+  bool AccountsTakeBack() override { return false; }
   void PressMessageBoxBack() override { log.push_back("box back"); }
   bool IsBoardListActive() const override { return s_.boardList; }
   void ShowBoardGroups() override { log.push_back("groups"); }

@@ -153,6 +153,7 @@ void SceneMain::Start() {
   }
   if (g.saveManager) g.saveManager->Save(false, false);
   if (QuorvinAdSystem* ads = AdSystem()) ads->PreloadInterstitial();
+  StartAccounts();
   lateStart_ = StartRoutine(LateStart(true));
 }
 
@@ -278,8 +279,8 @@ void SceneMain::OnPause() {
 }
 
 void SceneMain::OnResume() {
-  // The return to the foreground: the feed (hourly at most); the accounts client is asked
-  // here once it exists.
+  // The return to the foreground: the feed (hourly at most); the accounts client asks for
+  // the server's save number on its own resume.
   if (QuorvinNetwork* network = AppOf(*this).globals().quorvinNetwork.Get()) network->CheckFeed();
   if (SpriteOverlayBlackBackground) {
     if (TweenFadeoutBlack) services().tweens->Stop(TweenFadeoutBlack);

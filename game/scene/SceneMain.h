@@ -69,6 +69,7 @@ class Tutorial;
 class GameMenuBehaviour;
 class MusicPlayer;
 class PopupMessageBehaviour;
+class QuorvinAccountsBehavior;
 class PopupProgressBehaviour;
 class PuzzleMenuBehaviour;
 class QuorvinAdBanner;
@@ -200,7 +201,8 @@ class SceneMain : public engine::Component, public PanelHost {
   void LateStartCode();
   void ResizedWindow();
   void CallbackBeforeGameplayHasBeenFetched() {}
-  void CallbackForGameplaySaveFetched(bool /*success*/) {}
+  // A save fetched from the accounts server was merged: the screens show the merged progress.
+  void CallbackForGameplaySaveFetched(bool success);
   engine::Routine DelayedAction(std::function<void()> action, DelayedActionType type,
                                 float seconds);
   void AnalyticsLogEvent(const std::string& name, const std::string& parameter);
@@ -329,6 +331,8 @@ class SceneMain : public engine::Component, public PanelHost {
   void CrashLog(const std::string& text);
   void ReportScore();
   void AskRate();
+  // The accounts client's next save goes out without waiting for its minute.
+  void ResetForceSaveTime();
 
  private:
   // Scene building (SceneMainBuild.cpp).
@@ -347,6 +351,12 @@ class SceneMain : public engine::Component, public PanelHost {
   void DisconnectAds();
   void BuildListScreens();
   void LayoutListScreens();
+  // The accounts panel and client (game/accounts/SceneMainAccounts.cpp): built with the
+  // screens, started once the local save has loaded; the back key goes to it first while it
+  // shows.
+  QuorvinAccountsBehavior* BuildAccountsPanel(engine::Node* ui);
+  void StartAccounts();
+  bool AccountsTakeBack();
   // The catalogue's owner: made before the save loads, which fills it.
   void CreateCatalogue();
   GoalManager* Goals() const;

@@ -84,6 +84,7 @@ class SceneMain::RouteAdapter : public RouteTargets {
     return main_.TheMessageBoxBehaviour && main_.TheMessageBoxBehaviour->IsActive;
   }
   void PressMessageBoxBack() override { main_.TheMessageBoxBehaviour->ButtonBack(); }
+  bool AccountsTakeBack() override { return main_.AccountsTakeBack(); }
   bool IsBoardListActive() const override {
     return main_.TheBoardList && main_.TheBoardList->IsActive && main_.TheBoardGroupList;
   }

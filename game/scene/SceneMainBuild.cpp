@@ -170,8 +170,6 @@ void SceneMain::BuildPanels(engine::Node* ui) {
       {"TransformPanelRightGoals", "MENU GOALS", false, &TransformPanelRightGoals, &TheGoalList},
       {"TransformPanelRightOptions", "MENU OPTIONS", false, &TransformPanelRightOptions,
        &TheOptionsBehaviour},
-      {"TransformPanelRightQuorvinAccounts", "MENU ACCOUNT", false,
-       &TransformPanelRightQuorvinAccounts, &TheQuorvinAccountsBehavior},
       {"TransformPanelRightHelp", "MENU HELP", false, &TransformPanelRightHelp, &TheHelpBehaviour},
       {"TransformPanelRightCredits", "MENU CREDITS", true, &TransformPanelRightCredits,
        &TheCreditsBehaviour},
@@ -181,6 +179,7 @@ void SceneMain::BuildPanels(engine::Node* ui) {
     panel->Build();
     *s.panel = panel;
   }
+  BuildAccountsPanel(ui);
 }
 
 void SceneMain::BuildPlayPanels(engine::Node* ui) {

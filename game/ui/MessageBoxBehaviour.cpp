@@ -301,7 +301,7 @@ void MB::ReadTaps() {
 
 void MB::RefreshTextField() {
   if (!TextInput) return;
-  TextInput->SetText(TheTextField.text);
+  TextInput->SetText(TheTextField.DisplayText());
   if (TextCursor) {
     const engine::Vec3 at = TextInput->node().localPosition;
     TextCursor->node().localPosition.x = at.x + TextInput->Measure().x + 2;

@@ -21,6 +21,10 @@ bool IsCodeChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
 }
 
+bool IsPrintableAscii(char c) {
+  return c >= 0x20 && c <= 0x7E;
+}
+
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -33,6 +37,17 @@ size_t MessageBoxTextField::Length() const {
   return n;
 }
 
+size_t MessageBoxTextField::Cap() const {
+  if (isCodeEntry) return MAX_CODE_LENGTH;
+  if (isEmailEntry) return MAX_EMAIL_LENGTH;
+  if (isPasswordEntry) return MAX_PASSWORD_LENGTH;
+  return MAX_NAME_LENGTH;
+}
+
+std::string MessageBoxTextField::DisplayText() const {
+  return isPasswordEntry ? std::string(Length(), MASK) : text;
+}
+
 void MessageBoxTextField::SetText(std::string_view value) {
   text.clear();
   const bool focus = hasFocus;
@@ -43,7 +58,7 @@ void MessageBoxTextField::SetText(std::string_view value) {
 
 void MessageBoxTextField::Type(std::string_view typed) {
   if (!hasFocus) return;
-  const size_t cap = isCodeEntry ? MAX_CODE_LENGTH : MAX_NAME_LENGTH;
+  const size_t cap = Cap();
   size_t length = Length();
   size_t i = 0;
   while (i < typed.size() && length < cap) {
@@ -52,6 +67,11 @@ void MessageBoxTextField::Type(std::string_view typed) {
     if (isCodeEntry) {
       if (n == 1 && IsCodeChar(typed[i])) {
         text.push_back(Upper(typed[i]));
+        ++length;
+      }
+    } else if (isEmailEntry || isPasswordEntry) {
+      if (n == 1 && IsPrintableAscii(typed[i])) {
+        text.push_back(typed[i]);
         ++length;
       }
     } else {

@@ -205,6 +205,26 @@ TEST(MessageBoxFieldTest, CapsItsLengthInCodePoints) {
   EXPECT_EQ(field.Length(), MessageBoxTextField::MAX_NAME_LENGTH);
 }
 
+TEST(MessageBoxFieldTest, EmailAndPasswordModesTakeAsciiOnlyAndAPasswordShowsOnlyItsMask) {
+  MessageBoxTextField field;
+  field.SetEmailEntry();
+  field.hasFocus = true;
+  field.Type("Ann \xC3\xA5@Example.com");  // a blank stays (it is removed when checked)
+  EXPECT_EQ(field.text, "Ann @Example.com");
+  EXPECT_EQ(field.DisplayText(), field.text);
+  field.SetText(std::string(400, 'a'));
+  EXPECT_EQ(field.Length(), MessageBoxTextField::MAX_EMAIL_LENGTH);
+
+  field.SetPasswordEntry();
+  field.SetText(
+      "ab12\xE2\x82\xAC"
+      "cd");
+  EXPECT_EQ(field.text, "ab12cd");
+  EXPECT_EQ(field.DisplayText(), "******");
+  field.EraseLast();
+  EXPECT_EQ(field.DisplayText(), "*****");
+}
+
 // A window of 640 x 960 pixels at one pixel per interface unit, drawn offscreen over white.
 class MessageBoxDrawTest : public ::testing::Test {
  protected:

@@ -1,0 +1,110 @@
+// The main scene's part of the accounts (members of SceneMain, kept with the feature they
+// wire, so that the scene needs no header of this folder): the panel built in place of the
+// titled placeholder, connected to the message box, the menus and the device, and started
+// once the local save has loaded. A save fetched from the accounts server has been merged
+// when its callback runs; the screens that show progress catch up with it here.
+#include "engine/device/Device.h"
+#include "engine/runtime/Services.h"
+#include "engine/scene/Node.h"
+#include "game/board/Board.h"
+#include "game/accounts/QuorvinAccountsBehavior.h"
+#include "game/app/App.h"
+#include "game/app/Globals.h"
+#include "game/catalogue/BoardGroupList.h"
+#include "game/goals/screens/GoalList.h"
+#include "game/platform/QvNativeLib.h"
+#include "game/scene/SceneMain.h"
+#include "game/settings/TextManager.h"
+#include "game/ui/MessageBoxBehaviour.h"
+#include "game/ui/panels/GameMenuBehaviour.h"
+#include "game/ui/panels/UiKit.h"
+#include "game/ui/stars/StarsBehaviour.h"
+
+namespace game {
+namespace {
+
+std::string Text(std::string_view id) {
+  const auto& texts = Globals::Get().textManager;
+  return texts ? texts->GetText(id) : std::string();
+}
+
+}  // namespace
+
+QuorvinAccountsBehavior* SceneMain::BuildAccountsPanel(engine::Node* ui) {
+  engine::Node* node =
+      ui::MakeNode(ui, "TransformPanelRightQuorvinAccounts", {0, QuorvinPanel::HIDDEN_Y, -20});
+  TransformPanelRightQuorvinAccounts = node;
+  auto* accounts = node->AddComponent<QuorvinAccountsBehavior>();
+  accounts->Build();
+  accounts->BuildPanel();
+  TheQuorvinAccountsBehavior = accounts;
+
+  using MB = MessageBoxBehaviour;
+  QuorvinAccountsBehavior::Hooks& h = accounts->hooks;
+  h.showOk = [this](const std::string& message, std::function<void()> onClose) {
+    TheMessageBoxBehaviour->Show(MB::MSGBOX_TYPE::OK, message, Text("OK"), "", "",
+                                 [onClose = std::move(onClose)](MB::MSGBOX_RESULT) {
+                                   if (onClose) onClose();
+                                 });
+  };
+  h.showYesNo = [this](const std::string& message, const std::string& yes, const std::string& no,
+                       std::function<void(bool)> reply) {
+    TheMessageBoxBehaviour->Show(MB::MSGBOX_TYPE::YES_NO, message, yes, no, "",
+                                 [reply = std::move(reply)](MB::MSGBOX_RESULT r) {
+                                   if (reply) reply(r == MB::MSGBOX_RESULT::CONFIRM);
+                                 });
+  };
+  h.openOptions = [this] { OpenOptionsScreen(); };
+  h.closeGameMenu = [this] {
+    if (CurrentMainPanel) CurrentMainPanel->Hide(QuorvinPanel::PANEL_HIDE_TIME, true);
+    if (TheGameMenuBehaviour->IsActive) TheGameMenuBehaviour->Activate();
+  };
+  h.analytics = [this](const std::string& event, const std::string& parameter) {
+    AnalyticsLogEventWithParameters(event, {{"Link", parameter}});
+  };
+  h.openUrl = [this](const std::string& url) {
+    return services().device && services().device->OpenURL(url);
+  };
+  h.deviceId = [] { return QvNativeLib().GetAdvertisingID(); };
+  accounts->CallbackGameplayHasBeenFetched = [this](bool loaded) {
+    CallbackForGameplaySaveFetched(loaded);
+  };
+  return accounts;
+}
+
+void SceneMain::StartAccounts() {
+  if (QuorvinAccountsBehavior* accounts = Globals::Get().quorvinAccountsBehavior.Get()) {
+    accounts->StartClient();
+  }
+  // A finished board sends its save without waiting for the minute between sends.
+  if (TheBoard) TheBoard->resetForceSaveTime = [this] { ResetForceSaveTime(); };
+}
+
+void SceneMain::ResetForceSaveTime() {
+  if (QuorvinAccountsBehavior* accounts = Globals::Get().quorvinAccountsBehavior.Get()) {
+    accounts->ResetForceSaveTime();
+  }
+}
+
+bool SceneMain::AccountsTakeBack() {
+  QuorvinAccountsBehavior* accounts = Globals::Get().quorvinAccountsBehavior.Get();
+  return accounts && accounts->IsActive && accounts->IsShowing() &&
+         !accounts->OnBackButtonPressed();
+}
+
+void SceneMain::CallbackForGameplaySaveFetched(bool success) {
+  if (!success) return;
+  // The merge changed options, records and goals in memory: every screen that shows them.
+  SetupOptions();
+  if (TheBoardGroups) {
+    // The catalogue is rebuilt from the local map (a merged rating may open the bonus
+    // group), so the merged records go there first; the slot keeps the old save until the
+    // next save.
+    TheBoardGroups->Save();
+    TheBoardGroups->ForceSetup();
+  }
+  if (TheStarsBehaviour) TheStarsBehaviour->SetTextStars();
+  if (TheGoalListScreen) TheGoalListScreen->Setup();
+}
+
+}  // namespace game
