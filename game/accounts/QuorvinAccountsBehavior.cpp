@@ -109,9 +109,8 @@ void QuorvinAccountsBehavior::StartClient() {
   Globals& g = Globals::Get();
   if (g.saveManager) g.saveManager->SetAccountsClient(this);
   const std::string address = g.onlineOptions ? g.onlineOptions->qvraccaddress : std::string();
-  RequestURL = Globals::IsValidString(address, 3)
-                   ? Globals::GetHttpsUrl(address)
-                   : std::string(OnlineOptions::DEFAULT_QVRACC_ADDRESS);
+  // The address comes from the run's server; without one there is no accounts server.
+  RequestURL = Globals::IsValidString(address, 3) ? Globals::GetHttpsUrl(address) : std::string();
   deviceID = hooks.deviceId ? hooks.deviceId() : std::string();
   hasAccount = QuorvinSave::GetBool(KEY_HAS_ACCOUNT, false);
   if (hasAccount) {
@@ -247,7 +246,7 @@ void QuorvinAccountsBehavior::SendRequest(const std::string& dataString, Request
                                           std::optional<std::string> thePwd,
                                           std::optional<std::string> theDeviceId) {
   if (!Enabled()) return;
-  if (!Globals::IsInternetAvailable()) {
+  if (RequestURL.empty() || !Globals::IsInternetAvailable()) {
     if (IsPanelShowing()) ShowOk("ACC NO INTERNET");
     FadeOutWaiting();
     return;
@@ -322,7 +321,7 @@ void QuorvinAccountsBehavior::ReceivedResponseError(const std::string& error) {
 void QuorvinAccountsBehavior::Report(const std::string& text) {
   const std::string line = "ReceivedResponseCorrect() " + text;
   Globals::Log(line);
-  if (QuorvinExceptionHandler* handler = QuorvinExceptionHandler::Instance()) {
+  if (QuorvinExceptionHandler* handler = app().globals().exceptionHandler.Get()) {
     handler->CrashLog(line, "None", "");
   }
 }

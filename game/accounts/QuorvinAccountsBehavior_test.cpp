@@ -64,6 +64,7 @@ class AccountsGame : public ::testing::Test {
     RunOptions o;
     o.seed = 3;
     o.dataDir = dataDir_;
+    o.serverBase = "https://accounts.test";
     app = std::make_unique<App>(o, std::move(b));
     BootGame(*app);
     app->Run(3);
