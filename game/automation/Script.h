@@ -147,6 +147,8 @@ void RegisterCatalogueCommands(ScriptRegistry& registry);
 void RegisterOnlineCommands(ScriptRegistry& registry);
 // The screens' dump fields: panels, message box, popups, star counter, menu buttons.
 void RegisterScreenCommands(ScriptRegistry& registry);
+// The options screen: `slide` and the `optionsScreen` field.
+void RegisterOptionsCommands(ScriptRegistry& registry);
 
 // Every subsystem's commands and fields, in a fixed order.
 ScriptRegistry BuildScriptRegistry();

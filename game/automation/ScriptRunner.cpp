@@ -86,6 +86,7 @@ ScriptRegistry BuildScriptRegistry() {
   RegisterCatalogueCommands(registry);
   RegisterOnlineCommands(registry);
   RegisterScreenCommands(registry);
+  RegisterOptionsCommands(registry);
   // Each subsystem's Register...Commands joins this list once its file exists.
   return registry;
 }

@@ -175,8 +175,6 @@ void SceneMain::BuildPanels(engine::Node* ui) {
       {"TransformPanelRightDaily", "MENU DAILY BOARDS", true, &TransformPanelRightDaily,
        &TheDailyScreenBehaviour},
       {"TransformPanelRightGoals", "MENU GOALS", false, &TransformPanelRightGoals, &TheGoalList},
-      {"TransformPanelRightOptions", "MENU OPTIONS", false, &TransformPanelRightOptions,
-       &TheOptionsBehaviour},
       {"TransformPanelRightQuorvinAccounts", "MENU ACCOUNT", false,
        &TransformPanelRightQuorvinAccounts, &TheQuorvinAccountsBehavior},
       {"TransformPanelRightHelp", "MENU HELP", false, &TransformPanelRightHelp, &TheHelpBehaviour},
@@ -188,6 +186,7 @@ void SceneMain::BuildPanels(engine::Node* ui) {
     panel->Build();
     *s.panel = panel;
   }
+  BuildOptions(ui);
 }
 
 void SceneMain::BuildPlayPanels(engine::Node* ui) {
