@@ -154,6 +154,8 @@ void RegisterAdsCommands(ScriptRegistry& registry);
 void RegisterScreenCommands(ScriptRegistry& registry);
 // `focus NAME`, `type TEXT`, `wait-requests [SECONDS]` and the "accounts" dump field.
 void RegisterAccountsCommands(ScriptRegistry& registry);
+// The options screen: `slide` and the `optionsScreen` field.
+void RegisterOptionsCommands(ScriptRegistry& registry);
 
 // Every subsystem's commands and fields, in a fixed order.
 ScriptRegistry BuildScriptRegistry();

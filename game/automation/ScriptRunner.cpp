@@ -88,6 +88,7 @@ ScriptRegistry BuildScriptRegistry() {
   RegisterScreenCommands(registry);
   RegisterAdsCommands(registry);
   RegisterAccountsCommands(registry);
+  RegisterOptionsCommands(registry);
   // Each subsystem's Register...Commands joins this list once its file exists.
   return registry;
 }

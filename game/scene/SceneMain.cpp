@@ -59,12 +59,6 @@ std::string Text(std::string_view id) {
   return texts ? texts->GetText(id) : std::string(id);
 }
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 }  // namespace
 
 SceneMain* SceneMain::Instance() {
@@ -251,14 +245,7 @@ void SceneMain::SetupOptions() {
   if (!options) return;
   if (TheMusicPlayer) TheMusicPlayer->UpdateVolume();
   SetCountersVisible(CurrentBarPanel == nullptr);
-  // Only the packaged background exists until downloads do.
-  if (!LoadBackground(std::string(Globals::OPTION_DEFAULT_BACKGROUND))) {
-    engine::Log::Error("the packaged background could not be loaded");
-  }
-  // A stored background that is not packaged follows from the cache or the server; the
-  // option keeps naming it meanwhile, also at a start without network.
-  if (ItemDownloadManager* downloads = Globals::Get().downloadManager.Get())
-    downloads->RequestStored(ContentEntry::Kind::Background, options->Background);
+  ApplyStoredChoices();
 }
 
 void SceneMain::Update(float) {
@@ -349,31 +336,6 @@ engine::AudioSource* SceneMain::PlaySoundClip(const std::shared_ptr<engine::Audi
   return game::PlaySoundClip(TheSoundCore, theSound, loop);
 }
 
-bool SceneMain::LoadBackground(const std::string& name) {
-  const std::string resolution = Globals::Get().Is4x ? "4x" : "2x";
-  const std::string path = "images/backgrounds/" + Lower(name) + "-" + resolution + ".jpg";
-  auto& res = *services().resources;
-  auto bytes = res.ReadBytes(path);
-  if (!bytes) {
-    engine::Log::Warn("background {} not found at {}", name, path);
-    return false;
-  }
-  std::string error;
-  auto image = engine::Texture::Decode(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
-  if (!image) {
-    engine::Log::Warn("background {} could not be decoded: {}", name, error);
-    return false;
-  }
-  const int w = image->width(), h = image->height();
-  auto collection = std::make_shared<engine::SpriteCollection>(name, std::move(image),
-                                                               Globals::Get().Is4x ? 4.0f : 2.0f);
-  collection->AddFrame({.name = "background", .rect = {0, 0, w, h}});
-  SpriteBackground->SetSprite(collection, "background");
-  SetBackgroundScale();
-  return true;
-}
-
 float SceneMain::BackgroundCoverScale(float w, float h, float pw, float ph) {
   if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return 1;
   const float factor = h / w > ph / pw ? h / ph : w / pw;
@@ -387,16 +349,6 @@ void SceneMain::SetBackgroundScale() {
   const float s = BackgroundCoverScale(view.x, view.y, picture.x, picture.y);
   GoBackground->localScale = {s, s, 1};
   GoBackground->localPosition = {CameraGame->position.x, CameraGame->position.y, kBackgroundDepth};
-}
-
-std::string SceneMain::LoadTileset(const std::string& name) {
-  const std::string wanted = Lower(name) == "classic" ? "classic1" : name;
-  Tileset tileset = game::SetTileset(wanted);
-  if (tileset.NumTiles == 0) return "unknown tile set " + wanted;
-  auto art = LoadTilesetSprites(*services().resources, tileset, Globals::Get().Is4x);
-  if (!art) return "tile set " + tileset.ID + " is not packaged";
-  pendingTileset_ = LoadedTileset{std::move(tileset), std::move(art)};
-  return {};
 }
 
 void SceneMain::SetTileset(const std::string& name) {

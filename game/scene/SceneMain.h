@@ -39,6 +39,7 @@
 namespace engine {
 class AudioClip;
 class AudioSource;
+struct Image;
 class GameCamera;
 class InterfaceCamera;
 class Node;
@@ -68,6 +69,7 @@ class StarsBehaviour;
 class Tutorial;
 class GameMenuBehaviour;
 class MusicPlayer;
+class OptionsScreen;
 class PopupMessageBehaviour;
 class QuorvinAccountsBehavior;
 class PopupProgressBehaviour;
@@ -125,6 +127,11 @@ class SceneMain : public engine::Component, public PanelHost {
   QuorvinPanel* TheDailyScreenBehaviour = nullptr;
   QuorvinPanel* TheGoalList = nullptr;
   QuorvinPanel* TheOptionsBehaviour = nullptr;
+  // The options screen's own interface (the same panel as TheOptionsBehaviour).
+  OptionsScreen* TheOptionsScreen = nullptr;
+  // Runs when the options screen has hidden and stored its choices (the ads send the
+  // consent again then).
+  std::function<void()> onOptionsHidden;
   QuorvinPanel* TheQuorvinAccountsBehavior = nullptr;
   QuorvinPanel* TheHelpBehaviour = nullptr;
   QuorvinPanel* TheCreditsBehaviour = nullptr;
@@ -210,13 +217,22 @@ class SceneMain : public engine::Component, public PanelHost {
                                        const std::map<std::string, std::string>& eventParameters);
   engine::AudioSource* PlaySoundClip(const std::shared_ptr<engine::AudioClip>& theSound, bool loop);
 
-  // Background and tile sets (SceneMain.cpp) -----------------------------------------------
+  // Background and tile sets (SceneMain.cpp, SceneMainOptions.cpp) ------------------------
+  // Chooses the named background of the options screen's list as the player would; false
+  // when no entry has the name.
   bool LoadBackground(const std::string& name);
   void SetBackgroundScale();
   static float BackgroundCoverScale(float w, float h, float pw, float ph);
-  // Finds a packaged tile set by name and queues it to be applied; an error text when it
-  // cannot be had ("classic" means "classic1").
+  // Chooses the named tile set of the list ("classic" means "classic1"); the set is applied
+  // when its picture arrives. Always empty (no error): a name without an entry changes
+  // nothing, and at start-up the packaged set stands in.
   std::string LoadTileset(const std::string& name);
+  // Pictures that arrived for the background and the board (the options screen's lists).
+  void ShowBackgroundImage(const std::string& name, std::shared_ptr<const engine::Image> image);
+  void ApplyTilesetImage(const std::string& name, std::shared_ptr<const engine::Image> image);
+  // At start: the stored background, and the stored tile set the options record asked for
+  // before the screen existed.
+  void ApplyStoredChoices();
   void SetTileset(const std::string& name);
   // Applies the queued tile set to the board, then runs the steps after every applied set.
   void ApplyLoadedTileset();
@@ -341,6 +357,7 @@ class SceneMain : public engine::Component, public PanelHost {
   void BuildPanels(engine::Node* ui);
   void BuildPlayPanels(engine::Node* ui);
   void BuildMessages(engine::Node* ui);
+  void BuildOptions(engine::Node* ui);
   // Connects the feed, the downloads and the error reports to this scene's message box and
   // popup (SceneMainOnline.cpp); their components outlive the scene, the hooks do not.
   void ConnectOnline();
@@ -371,6 +388,10 @@ class SceneMain : public engine::Component, public PanelHost {
     std::shared_ptr<const engine::SpriteCollection> art;
   };
   std::optional<LoadedTileset> pendingTileset_;
+  class OptionsBridge;
+  // Shared: the bridge's type is complete only in SceneMainOptions.cpp.
+  std::shared_ptr<OptionsBridge> optionsBridge_;
+  bool deferredTileset_ = false;
   engine::RoutineId lateStart_;
   int tapListener_ = 0;
   engine::Node* interfaceRoot_ = nullptr;

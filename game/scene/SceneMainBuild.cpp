@@ -168,8 +168,6 @@ void SceneMain::BuildPanels(engine::Node* ui) {
       {"TransformPanelRightDaily", "MENU DAILY BOARDS", true, &TransformPanelRightDaily,
        &TheDailyScreenBehaviour},
       {"TransformPanelRightGoals", "MENU GOALS", false, &TransformPanelRightGoals, &TheGoalList},
-      {"TransformPanelRightOptions", "MENU OPTIONS", false, &TransformPanelRightOptions,
-       &TheOptionsBehaviour},
       {"TransformPanelRightHelp", "MENU HELP", false, &TransformPanelRightHelp, &TheHelpBehaviour},
       {"TransformPanelRightCredits", "MENU CREDITS", true, &TransformPanelRightCredits,
        &TheCreditsBehaviour},
@@ -180,6 +178,7 @@ void SceneMain::BuildPanels(engine::Node* ui) {
     *s.panel = panel;
   }
   BuildAccountsPanel(ui);
+  BuildOptions(ui);
 }
 
 void SceneMain::BuildPlayPanels(engine::Node* ui) {

@@ -12,6 +12,7 @@
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
 #include "game/tutorial/Tutorial.h"
+#include "game/ui/OptionsScreen.h"
 #include "game/ui/panels/GameMenuBehaviour.h"
 #include "game/ui/panels/PuzzleMenuBehaviour.h"
 #include "game/ui/panels/ScreenPanel.h"
@@ -204,6 +205,7 @@ void SceneMain::LayoutInterface() {
         TheQuorvinAccountsBehavior, TheHelpBehaviour, TheCreditsBehaviour}) {
     if (auto* screenPanel = dynamic_cast<ScreenPanel*>(p)) screenPanel->Layout(screen);
   }
+  if (TheOptionsScreen) TheOptionsScreen->Layout(screen);
   LayoutListScreens();
   if (TheTutorial) TheTutorial->Layout(screen);
   // The strip's rest position follows the game view's size.
