@@ -12,6 +12,7 @@
 #include "engine/render/Texture.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
+#include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/SoundCore.h"
@@ -19,6 +20,7 @@
 #include "game/board/BoardArt.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/persistence/QuorvinSaveManager.h"
+#include "game/platform/QuorvinPlatform.h"
 #include "game/platform/QvGameSocial.h"
 #include "game/platform/QvLibrary.h"
 #include "game/scene/SceneMain.h"
@@ -58,7 +60,9 @@ class SceneMain::OptionsBridge : public OptionsHost {
     if (auto manager = Globals::Get().saveManager) manager->Save(true, true);
   }
   void CancelAllNotifications() override {
-    if (QvLibrary* lib = QvLibrary::instance()) lib->CancelAllNotifications();
+    if (const auto& platform = AppOf(m_).globals().platform) {
+      platform->library().CancelAllNotifications();
+    }
   }
   void RefreshTileLook() override {
     if (m_.TheBoard) m_.TheBoard->UpdateTilesetStates();

@@ -62,6 +62,7 @@ class OptionsScreenTest : public ::testing::Test {
     o.width = 1280;
     o.height = 720;
     o.seed = 5;
+    o.serverBase = "https://content.test";
     return o;
   }
   static engine::Backends Fakes(engine::FakeHttp*& http, engine::FakeDevice*& device) {
@@ -203,7 +204,7 @@ TEST_F(OptionsScreenTest, PrivacyAndMoreGamesOpenTheirPages) {
   Press("OptionsBehaviour.ButtonPrivacyPolicy");
   Press("OptionsBehaviour.ButtonMoreGames");
   ASSERT_EQ(device->opened_urls.size(), 2u);
-  EXPECT_EQ(device->opened_urls[0], Globals::PRIVACY_POLICY_URL);
+  EXPECT_EQ(device->opened_urls[0], "https://content.test/privacy.html");
   EXPECT_TRUE(device->opened_urls[1].ends_with("/games.html"));
   EXPECT_EQ(main().analyticsLog.back(), "Tapped Options Parameter=Privacy Policy");
 }
@@ -305,7 +306,7 @@ TEST_F(OptionsScreenTest, ChoosingTheCurrentEntryClosesTheMenuAndLoadsNothing) {
   ASSERT_NE(screen().CurrentTilesetItem, nullptr);
   ASSERT_EQ(screen().CurrentTilesetItem->Name(), "classic6");
   ASSERT_NE(screen().CurrentBackgroundItem, nullptr);
-  ItemDownloadManager& downloads = *ItemDownloadManager::Instance();
+  ItemDownloadManager& downloads = *app.globals().downloadManager.Get();
   const int completed = downloads.completedCount;
   for (const char* command : {"TilesetItem.classic6", "BackgroundItem.ScBackground-01"}) {
     Open();

@@ -10,6 +10,7 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/BoxCollider.h"
 #include "engine/scene/Node.h"
+#include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/online/PlainText.h"
 #include "game/settings/Options.h"
@@ -104,7 +105,7 @@ std::string ContentItem::GetFilePath() const {
 }
 
 bool ContentItem::IsFileCached() const {
-  const ItemDownloadManager* manager = ItemDownloadManager::Instance();
+  const ItemDownloadManager* manager = app().globals().downloadManager.Get();
   if (!manager) return false;
   return DownloadManager::IsCached(
       manager->GetCachedPath(Globals::GetAssetBundleUrlConst() + GetFilePath()));

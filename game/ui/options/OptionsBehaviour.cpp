@@ -28,9 +28,6 @@
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/UiKit.h"
 
-#ifndef TESS_CONTENT_SERVER
-#define TESS_CONTENT_SERVER "https://127.0.0.1:8443"
-#endif
 
 namespace game {
 namespace {
@@ -184,7 +181,7 @@ void OptionsBehaviour::RegisterCommands() {
 }
 
 void OptionsBehaviour::ConnectDownloads() {
-  ItemDownloadManager* downloads = ItemDownloadManager::Instance();
+  ItemDownloadManager* downloads = app().globals().downloadManager.Get();
   if (!downloads) return;
   downloads->hooks.onBackground = [this](const ContentEntry& entry,
                                          std::shared_ptr<const engine::Image> image) {
@@ -198,7 +195,7 @@ void OptionsBehaviour::ConnectDownloads() {
 
 void OptionsBehaviour::OnDestroy() {
   app().commands().RemoveAll(this);
-  if (ItemDownloadManager* downloads = ItemDownloadManager::Instance()) {
+  if (ItemDownloadManager* downloads = app().globals().downloadManager.Get()) {
     downloads->hooks.onBackground = nullptr;
     downloads->hooks.onTileset = nullptr;
   }
@@ -658,7 +655,13 @@ void OptionsBehaviour::UpdateLanguage() {
 }
 
 void OptionsBehaviour::ButtonPrivacyPolicy() {
-  host_.OpenUrl(std::string(Globals::PRIVACY_POLICY_URL));
+  // Without a server there is no page to open.
+  const std::string url = Globals::GetPrivacyPolicyUrl();
+  if (url.empty()) {
+    engine::Log::Info("No server: the privacy policy is not opened");
+  } else {
+    host_.OpenUrl(url);
+  }
   host_.LogEvent("Tapped Options", "Privacy Policy");
 }
 
@@ -671,7 +674,13 @@ void OptionsBehaviour::ButtonHelp() {
 }
 
 void OptionsBehaviour::ButtonMoreGames() {
-  host_.OpenUrl(std::string(TESS_CONTENT_SERVER) + kMoreGamesPage);
+  // A static page of the run's server; nothing without a server.
+  const auto& online = app().globals().onlineOptions;
+  if (!online || online->serverBase().empty()) {
+    engine::Log::Info("No server: the maker's games page is not opened");
+    return;
+  }
+  host_.OpenUrl(online->serverBase() + kMoreGamesPage);
 }
 
 void OptionsBehaviour::ButtonQuorvinSaveAccount() {
@@ -777,7 +786,7 @@ void OptionsBehaviour::StartLoadingBackground(BackgroundItem* item) {
   // The packaged picture is at hand: it arrives at once, so a start shows it in its first
   // frames whatever a reading thread would take.
   if (auto image = PackagedImage(*item)) return SelectLoadedBackground(std::move(image), item);
-  if (ItemDownloadManager* downloads = ItemDownloadManager::Instance()) {
+  if (ItemDownloadManager* downloads = app().globals().downloadManager.Get()) {
     downloads->DownloadBackground(item->Entry());
   }
 }
@@ -785,7 +794,7 @@ void OptionsBehaviour::StartLoadingBackground(BackgroundItem* item) {
 void OptionsBehaviour::StartLoadingTileset(TilesetItem* item) {
   if (!item) return;
   if (auto image = PackagedImage(*item)) return SelectLoadedTileset(std::move(image), item);
-  if (ItemDownloadManager* downloads = ItemDownloadManager::Instance()) {
+  if (ItemDownloadManager* downloads = app().globals().downloadManager.Get()) {
     downloads->DownloadTileset(item->Entry());
   }
 }
