@@ -6,10 +6,10 @@
 #include "engine/device/Device.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
-#include "game/board/Board.h"
 #include "game/accounts/QuorvinAccountsBehavior.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/board/Board.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/goals/screens/GoalList.h"
 #include "game/platform/QvNativeLib.h"
@@ -84,6 +84,15 @@ void SceneMain::ResetForceSaveTime() {
   if (QuorvinAccountsBehavior* accounts = Globals::Get().quorvinAccountsBehavior.Get()) {
     accounts->ResetForceSaveTime();
   }
+}
+
+bool SceneMain::AccountOfThisDevice(std::string& email, int& id, int& did2) const {
+  const QuorvinAccountsBehavior* accounts = AppOf(*this).globals().quorvinAccountsBehavior.Get();
+  if (!accounts || !accounts->hasAccount) return false;
+  email = accounts->email;
+  id = accounts->id;
+  did2 = accounts->did2;
+  return true;
 }
 
 bool SceneMain::AccountsTakeBack() {

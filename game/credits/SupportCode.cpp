@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "game/ads/QuorvinAdSystem.h"
 #include "game/app/Globals.h"
 
 namespace game {
@@ -78,7 +79,8 @@ SupportCode ParseSupportCode(std::string_view t) {
   if (t == "online") return Of(K::Online);
   if (t == "resetcache") return Of(K::ResetCache);
   if (t == "adtest") return Of(K::AdTest);
-  if (t == kInterstitialTestCode) return Of(K::AdInterstitialTest);
+  // The interstitial test's word is a setting of the build, kept by the ad scheduler.
+  if (t == QuorvinAdSystem::CODE_INTERSTITIAL) return Of(K::AdInterstitialTest);
   if (t == "adbanner") return Of(K::AdBanner);
   if (t == "sendsave") return Of(K::SendSave);
   if (t == "loadsave") return Of(K::LoadSave);

@@ -43,9 +43,6 @@ struct SupportCode {
   int32_t to = 0;
 };
 
-// The interstitial test's code word (the ad component's own test has no word of its own).
-inline constexpr std::string_view kInterstitialTestCode = "adinterstitial";
-
 // Lower case (ASCII), blanks removed.
 std::string NormaliseSupportCode(std::string_view typed);
 

@@ -349,6 +349,8 @@ class SceneMain : public engine::Component, public PanelHost {
   void AskRate();
   // The accounts client's next save goes out without waiting for its minute.
   void ResetForceSaveTime();
+  // The account this device is logged in to; false without the accounts client or an account.
+  bool AccountOfThisDevice(std::string& email, int& id, int& did2) const;
 
  private:
   // Scene building (SceneMainBuild.cpp).

@@ -1,11 +1,11 @@
 // The ads as this scene uses them: the scheduler set up at the scene's creation and asked at
 // the restart command, at a board chosen from a list and by the panels with ads; the house
 // interstitial and banner built on their panel nodes and handed the feed's texts.
-#include "game/app/Globals.h"
 #include "game/ads/QuorvinAdBanner.h"
 #include "game/ads/QuorvinAdInterstitial.h"
 #include "game/ads/QuorvinAdSystem.h"
 #include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/app/QuorvinComponent.h"
 #include "game/online/QuorvinNetwork.h"
 #include "game/scene/SceneMain.h"
@@ -52,7 +52,8 @@ void SceneMain::ConnectAds() {
 }
 
 void SceneMain::DisconnectAds() {
-  if (QuorvinNetwork* network = AppOf(*this).globals().quorvinNetwork.Get()) network->hooks.houseAds = nullptr;
+  if (QuorvinNetwork* network = AppOf(*this).globals().quorvinNetwork.Get())
+    network->hooks.houseAds = nullptr;
   if (QuorvinAdSystem* ads = AdSystem()) ads->HideBannerAd();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/device/Device.h"
 #include "engine/runtime/Services.h"
 #include "engine/store/PrefsStore.h"
+#include "game/ads/QuorvinAdSystem.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
@@ -88,8 +89,11 @@ class SceneCreditsHost final : public CreditsHost {
     return d;
   }
 
-  // The accounts client does not exist yet in this build.
-  std::optional<AccountLine> Account() const override { return std::nullopt; }
+  std::optional<AccountLine> Account() const override {
+    AccountLine line;
+    if (!scene_.AccountOfThisDevice(line.email, line.id, line.did2)) return std::nullopt;
+    return line;
+  }
 
   QuorvinSaveManager* SaveManager() override { return AppOf(scene_).globals().saveManager.get(); }
 
@@ -111,10 +115,22 @@ class SceneCreditsHost final : public CreditsHost {
     return true;
   }
 
-  // No ad scheduler in this build: the ad test codes are no codes.
-  bool RunAdIntegrationCheck() override { return false; }
-  bool ShowTestInterstitial() override { return false; }
-  bool ShowTestBanner() override { return false; }
+  // The ad scheduler's test entry points; no codes while the game has no scheduler.
+  bool RunAdIntegrationCheck() override {
+    QuorvinAdSystem* ads = scene_.AdSystem();
+    if (ads) ads->RunIntegrationCheck();
+    return ads != nullptr;
+  }
+  bool ShowTestInterstitial() override {
+    QuorvinAdSystem* ads = scene_.AdSystem();
+    if (ads) ads->ShowTestInterstitial();
+    return ads != nullptr;
+  }
+  bool ShowTestBanner() override {
+    QuorvinAdSystem* ads = scene_.AdSystem();
+    if (ads) ads->ShowTestBanner();
+    return ads != nullptr;
+  }
 
   void ShowRateMessage() override {
     if (MB* box = scene_.TheMessageBoxBehaviour)

@@ -28,7 +28,6 @@
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/UiKit.h"
 
-
 namespace game {
 namespace {
 
