@@ -13,6 +13,7 @@
 #include "game/app/Globals.h"
 #include "game/settings/TextBehavior.h"
 #include "game/ui/panels/ButtonBehaviour.h"
+#include "game/ui/panels/PageScroll.h"
 #include "game/ui/panels/UiKit.h"
 
 namespace game {
@@ -139,37 +140,9 @@ void CreditsBehaviour::CodeEntered(const std::string& finalText) {
 }
 
 void CreditsBehaviour::OnGesture(const engine::Gesture& g) {
-  if (!ScrollArea || !node().ActiveInHierarchy()) {
-    dragging_ = false;
-    return;
-  }
-  if (g.type == engine::GestureType::Wheel) {
-    if (PointerOverArea(g.position)) ScrollArea->ScrollBy(-g.steps * WHEEL_STEP);
-    return;
-  }
-  if (g.type != engine::GestureType::Drag) return;
-  if (g.state == engine::GestureState::Started) dragging_ = PointerOverArea(g.position);
-  if (!dragging_) return;
-  // Screen y grows downwards: a finger moving up moves the page up.
-  ScrollArea->DragBy(PixelsToUnits(-g.DeltaMove.y));
-  if (g.state == engine::GestureState::Ended) {
-    ScrollArea->EndDrag();
-    dragging_ = false;
-  }
-}
-
-bool CreditsBehaviour::PointerOverArea(engine::Vec2 pixel) const {
-  if (!ScrollArea) return false;
-  const engine::Vec3 world = app().interfaceCamera().ScreenToWorld(pixel);
-  const engine::Vec3 local = ScrollArea->node().WorldToLocal(world);
-  const engine::Rect r = ScrollArea->LocalRect();
-  return local.x >= r.x && local.x <= r.x + r.w && local.y >= r.y && local.y <= r.y + r.h;
-}
-
-float CreditsBehaviour::PixelsToUnits(float pixels) const {
-  const float ppu = app().interfaceCamera().PixelsPerUnit();
-  const float scale = ScrollArea->node().WorldScale().y;
-  return ppu > 0 && scale > 0 ? pixels / (ppu * scale) : 0;
+  App* app = OwnerAppOf(*this);
+  scroll_.OnGesture(ScrollArea, node().ActiveInHierarchy(), app ? &app->interfaceCamera() : nullptr,
+                    g, WHEEL_STEP);
 }
 
 CreditsBehaviour* BuildCreditsPage(engine::Node* parent, engine::Vec2 size, CreditsHost& host) {

@@ -18,6 +18,7 @@
 #include "game/app/QuorvinComponent.h"
 #include "game/credits/CreditsHost.h"
 #include "game/credits/SupportCodes.h"
+#include "game/ui/panels/PageScroll.h"
 
 namespace engine {
 class Node;
@@ -70,13 +71,10 @@ class CreditsBehaviour : public QuorvinComponent {
   void OnGesture(const engine::Gesture& gesture);
 
  private:
-  bool PointerOverArea(engine::Vec2 pixel) const;
-  float PixelsToUnits(float pixels) const;
-
   engine::Vec2 size_{560, 640};
   std::unique_ptr<SupportCodes> codes_;
   int gestureListener_ = 0;
-  bool dragging_ = false;
+  PageScroll scroll_;
 };
 
 // Makes the credits page on a node of its own under `parent`, `size` interface units large.

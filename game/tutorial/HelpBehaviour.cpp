@@ -13,6 +13,7 @@
 #include "game/settings/TextBehavior.h"
 #include "game/tutorial/HelpSections.h"
 #include "game/ui/panels/ButtonBehaviour.h"
+#include "game/ui/panels/PageScroll.h"
 #include "game/ui/panels/UiKit.h"
 
 namespace game {
@@ -132,39 +133,9 @@ void HelpBehaviour::ButtonCredits() {
 }
 
 void HelpBehaviour::OnGesture(const engine::Gesture& g) {
-  if (!ScrollArea || !node().ActiveInHierarchy()) {
-    dragging_ = false;
-    return;
-  }
-  if (g.type == engine::GestureType::Wheel) {
-    if (PointerOverArea(g.position)) ScrollArea->ScrollBy(-g.steps * WHEEL_STEP);
-    return;
-  }
-  if (g.type != engine::GestureType::Drag) return;
-  if (g.state == engine::GestureState::Started) dragging_ = PointerOverArea(g.position);
-  if (!dragging_) return;
-  // Screen y grows downwards: a finger moving up moves the page up, deeper into the text.
-  ScrollArea->DragBy(PixelsToUnits(-g.DeltaMove.y));
-  if (g.state == engine::GestureState::Ended) {
-    ScrollArea->EndDrag();
-    dragging_ = false;
-  }
-}
-
-bool HelpBehaviour::PointerOverArea(engine::Vec2 pixel) const {
   App* app = OwnerAppOf(*this);
-  if (!app || !ScrollArea) return false;
-  const engine::Vec3 world = app->interfaceCamera().ScreenToWorld(pixel);
-  const engine::Vec3 local = ScrollArea->node().WorldToLocal(world);
-  const engine::Rect r = ScrollArea->LocalRect();
-  return local.x >= r.x && local.x <= r.x + r.w && local.y >= r.y && local.y <= r.y + r.h;
-}
-
-float HelpBehaviour::PixelsToUnits(float pixels) const {
-  App* app = OwnerAppOf(*this);
-  const float ppu = app ? app->interfaceCamera().PixelsPerUnit() : 1;
-  const float scale = ScrollArea->node().WorldScale().y;
-  return ppu > 0 && scale > 0 ? pixels / (ppu * scale) : 0;
+  scroll_.OnGesture(ScrollArea, node().ActiveInHierarchy(), app ? &app->interfaceCamera() : nullptr,
+                    g, WHEEL_STEP);
 }
 
 HelpBehaviour* BuildHelpPage(engine::Node* parent, engine::Vec2 size, TutorialHost* host) {

@@ -19,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "game/app/QuorvinComponent.h"
 #include "game/tutorial/TutorialHost.h"
+#include "game/ui/panels/PageScroll.h"
 
 namespace engine {
 class Node;
@@ -63,12 +64,10 @@ class HelpBehaviour : public QuorvinComponent {
 
  private:
   TutorialHost& Host();
-  bool PointerOverArea(engine::Vec2 pixel) const;
-  float PixelsToUnits(float pixels) const;
 
   engine::Vec2 size_{560, 640};
   int gestureListener_ = 0;
-  bool dragging_ = false;
+  PageScroll scroll_;
   NullTutorialHost defaultHost_;
 };
 
