@@ -13,6 +13,7 @@
 #include "engine/json/Json.h"
 #include "engine/net/FakeHttp.h"
 #include "engine/render/TextLabel.h"
+#include "engine/runtime/FakeNetBackends.h"
 #include "engine/store/PrefsStore.h"
 #include "game/accounts/QuorvinAccountsBehavior.h"
 #include "game/app/App.h"
@@ -53,13 +54,7 @@ class AccountsGame : public ::testing::Test {
   }
 
   void Boot() {
-    engine::Backends b;
-    auto h = std::make_unique<engine::FakeHttp>();
-    auto d = std::make_unique<engine::FakeDevice>(dataDir_);
-    http = h.get();
-    device = d.get();
-    b.http = std::move(h);
-    b.device = std::move(d);
+    engine::Backends b = engine::FakeNetBackends(http, device, dataDir_);
     app.reset();  // one game at a time on a data folder
     RunOptions o;
     o.seed = 3;

@@ -8,6 +8,7 @@
 #include "engine/net/Image.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/FakeNetBackends.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/PrefsStore.h"
@@ -77,17 +78,9 @@ TEST(HousePromo, CacheNamesStayInTheirFolder) {
 // The house ads on their panel nodes in a game with a scripted server and a data folder.
 class HouseAdsTest : public ::testing::Test {
  protected:
-  static engine::Backends Fakes(engine::FakeHttp*& http, const std::string& data) {
-    engine::Backends b;
-    auto h = std::make_unique<engine::FakeHttp>();
-    http = h.get();
-    b.http = std::move(h);
-    b.device = std::make_unique<engine::FakeDevice>(data);
-    return b;
-  }
   HouseAdsTest()
       : data(fs::temp_directory_path() / ("tess-houseads-" + std::to_string(::getpid()))),
-        app({}, Fakes(http, data.string())) {
+        app({}, engine::FakeNetBackends(http, data.string())) {
     fs::create_directories(data);
     app.services().wallClock.Pin(testing::kTestNow, 0);
     CreateSharedObjects(app.globals());

@@ -5,6 +5,7 @@
 #include "engine/device/Device.h"
 #include "engine/net/FakeHttp.h"
 #include "engine/net/Image.h"
+#include "engine/runtime/FakeNetBackends.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/ads/AdViews.h"
@@ -29,17 +30,7 @@ std::string Answer(const std::string& image, const std::string& click) {
 
 class ServerMediationTest : public ::testing::Test {
  protected:
-  static engine::Backends Fakes(engine::FakeHttp*& http, engine::FakeDevice*& device) {
-    engine::Backends b;
-    auto h = std::make_unique<engine::FakeHttp>();
-    auto d = std::make_unique<engine::FakeDevice>();
-    http = h.get();
-    device = d.get();
-    b.http = std::move(h);
-    b.device = std::move(d);
-    return b;
-  }
-  ServerMediationTest() : app({}, Fakes(http, device)) {
+  ServerMediationTest() : app({}, engine::FakeNetBackends(http, device)) {
     engine::Node* node = app.scene().CreateNode("Ads");
     mediation = std::make_unique<ServerMediation>(app, *node, std::string(kServer) + "/");
     AdMediation::Events& e = mediation->events;

@@ -9,6 +9,7 @@
 
 #include "engine/device/Device.h"
 #include "engine/net/FakeHttp.h"
+#include "engine/runtime/FakeNetBackends.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/download/ItemDownloadManager.h"
@@ -34,24 +35,13 @@ std::string ReadFile(const fs::path& p) {
 // A game with a scripted content server and a data folder of its own.
 class DownloadTest : public ::testing::Test {
  protected:
-  static engine::Backends Fakes(engine::FakeHttp*& http, engine::FakeDevice*& device,
-                                const std::string& folder) {
-    engine::Backends b;
-    auto h = std::make_unique<engine::FakeHttp>();
-    auto d = std::make_unique<engine::FakeDevice>(folder);
-    http = h.get();
-    device = d.get();
-    b.http = std::move(h);
-    b.device = std::move(d);
-    return b;
-  }
   explicit DownloadTest(bool withDataFolder = true)
       : folder(withDataFolder
                    ? fs::temp_directory_path() /
                          ("tess-dl-" + std::to_string(getpid()) + "-" +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name())
                    : fs::path()),
-        app({}, Fakes(http, device, folder.string())) {
+        app({}, engine::FakeNetBackends(http, device, folder.string())) {
     if (!folder.empty()) {
       fs::remove_all(folder);
       fs::create_directories(folder);

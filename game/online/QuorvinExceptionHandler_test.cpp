@@ -7,6 +7,7 @@
 #include "engine/core/Check.h"
 #include "engine/device/Device.h"
 #include "engine/net/FakeHttp.h"
+#include "engine/runtime/FakeNetBackends.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/online/OnlineTestSupport.h"
@@ -20,17 +21,7 @@ constexpr const char* kEndpoint = "https://content.test/logerror.php";
 
 class ReportTest : public ::testing::Test {
  protected:
-  static engine::Backends Fakes(engine::FakeHttp*& http, engine::FakeDevice*& device) {
-    engine::Backends b;
-    auto h = std::make_unique<engine::FakeHttp>();
-    auto d = std::make_unique<engine::FakeDevice>("/var/data/tessaroon");
-    http = h.get();
-    device = d.get();
-    b.http = std::move(h);
-    b.device = std::move(d);
-    return b;
-  }
-  ReportTest() : app({}, Fakes(http, device)) {
+  ReportTest() : app({}, engine::FakeNetBackends(http, device, "/var/data/tessaroon")) {
     engine::Log::SetEcho(false);
     testing::MakeOnlineObjects(app);
     app.globals().onlineOptions->feedurl = "http://content.test/app/feed/";

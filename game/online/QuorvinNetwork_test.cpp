@@ -4,6 +4,7 @@
 
 #include "engine/device/Device.h"
 #include "engine/net/FakeHttp.h"
+#include "engine/runtime/FakeNetBackends.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/goals/GoalManager.h"
@@ -22,17 +23,7 @@ constexpr const char* kCode = "https://content.test/app/feed/tessaroon/code.txt"
 // A desktop game with a scripted server; frames of 1/60 s.
 class NetworkTest : public ::testing::Test {
  protected:
-  static engine::Backends Fakes(engine::FakeHttp*& http, engine::FakeDevice*& device) {
-    engine::Backends b;
-    auto h = std::make_unique<engine::FakeHttp>();
-    auto d = std::make_unique<engine::FakeDevice>();
-    http = h.get();
-    device = d.get();
-    b.http = std::move(h);
-    b.device = std::move(d);
-    return b;
-  }
-  NetworkTest() : app({}, Fakes(http, device)) {
+  NetworkTest() : app({}, engine::FakeNetBackends(http, device)) {
     app.services().wallClock.Pin(testing::kTestNow, 0);
     Globals& g = app.globals();
     g.platformType = PlatformType::PC;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/net/FakeHttp.h"
+#include "engine/runtime/FakeNetBackends.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/download/ItemDownloadManager.h"
@@ -21,17 +22,7 @@ namespace {
 
 class OnlineGame : public ::testing::Test {
  protected:
-  static engine::Backends Fakes(engine::FakeHttp*& http, engine::FakeDevice*& device) {
-    engine::Backends b;
-    auto h = std::make_unique<engine::FakeHttp>();
-    auto d = std::make_unique<engine::FakeDevice>();
-    http = h.get();
-    device = d.get();
-    b.http = std::move(h);
-    b.device = std::move(d);
-    return b;
-  }
-  OnlineGame() : app(MakeOptions(), Fakes(http, device)) {
+  OnlineGame() : app(MakeOptions(), engine::FakeNetBackends(http, device)) {
     engine::Log::SetEcho(false);
     BootGame(app);
     app.Run(3);

@@ -9,6 +9,7 @@
 #include "engine/net/Image.h"
 #include "engine/render/ScrollArea.h"
 #include "engine/render/TextLabel.h"
+#include "engine/runtime/FakeNetBackends.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
@@ -41,7 +42,7 @@ std::string Png(int w, int h) {
 class OptionsScreenTest : public ::testing::Test {
  protected:
   explicit OptionsScreenTest(PlatformType platform = PlatformType::PC)
-      : app(MakeOptions(), Fakes(http, device)) {
+      : app(MakeOptions(), engine::FakeNetBackends(http, device)) {
     engine::Log::SetEcho(false);
     app.globals().platformType = platform;
     BootGame(app);
@@ -64,16 +65,6 @@ class OptionsScreenTest : public ::testing::Test {
     o.seed = 5;
     o.serverBase = "https://content.test";
     return o;
-  }
-  static engine::Backends Fakes(engine::FakeHttp*& http, engine::FakeDevice*& device) {
-    engine::Backends b;
-    auto h = std::make_unique<engine::FakeHttp>();
-    auto d = std::make_unique<engine::FakeDevice>();
-    http = h.get();
-    device = d.get();
-    b.http = std::move(h);
-    b.device = std::move(d);
-    return b;
   }
 
   SceneMain& main() { return *app.sceneMain(); }
