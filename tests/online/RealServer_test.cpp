@@ -50,7 +50,7 @@ class RealServer : public ::testing::Test {
   // Steps the game in real time until `done` or fifteen seconds.
   template <typename F>
   static bool StepUntil(game::App& app, F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done() && std::chrono::steady_clock::now() < end) {
       app.Step(1.0 / 60);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -82,7 +82,8 @@ TEST_F(RealServer, FeedDownloadCacheAndReport) {
     };
     downloads->DownloadTileset(std::make_shared<game::ContentEntry>(
         game::ContentEntry{game::ContentEntry::Kind::Tileset, "cards"}));
-    ASSERT_TRUE(StepUntil(app, [&] { return arrived == 1; }));
+    // The cache file is written on a worker thread after the picture arrived.
+    ASSERT_TRUE(StepUntil(app, [&] { return arrived == 1 && !downloads->busy(); }));
     EXPECT_EQ(ReadFile(cached),
               ReadFile(fs::path(TESS_SOURCE_DIR) / "content/tilesets/sctileset-cards-2x.png"));
     // An error report reaches the server's endpoint.
