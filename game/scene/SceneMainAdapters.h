@@ -6,6 +6,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/board/BoardKeyboard.h"
+#include "game/board/BoardView.h"
 #include "game/goals/GoalHost.h"
 #include "game/scene/InputRoutes.h"
 #include "game/scene/SceneMain.h"
@@ -128,7 +129,7 @@ class SceneMain::RouteAdapter : public RouteTargets {
     return Bar::Other;
   }
   void TapBoard(const RoutedTap& tap) override {
-    if (main_.TheBoard) main_.TheBoard->Tap(tap.pixel);
+    if (main_.TheBoard) main_.TheBoard->TheView->Tap(tap.pixel);
   }
   void PressButton(const RoutedTap& tap) override { tap.button->Press(); }
 
@@ -193,7 +194,7 @@ class SceneMain::BoardAdapter : public BoardHost {
   void SetCurrentBoard(const std::string& boardFile) override;
   bool IsCatalogueBoard(const std::string& boardFile) const override;
   std::string TilesetOption() const override;
-  void SetMatchedTile(const std::vector<std::unique_ptr<UndoMatch>>& undoList) override;
+  void SetMatchedTile(const std::vector<rules::MatchedPair>& undoList) override;
   void SetCompletedBoard(const BoardRecord& record) override;
   int32_t NumCompletedBoards() const override;
 
@@ -243,7 +244,7 @@ class SceneMain::TutorialAdapter : public TutorialHost {
 
   void ShowMenuButtons(bool show) override { main_.ShowMenuButtons(show); }
   size_t UndoListCount() const override {
-    return main_.TheBoard ? main_.TheBoard->UndoList.size() : 0;
+    return main_.TheBoard ? main_.TheBoard->UndoList().size() : 0;
   }
   void ShowCredits() override {
     if (main_.TheCreditsBehaviour) main_.TheCreditsBehaviour->Activate();
