@@ -75,8 +75,7 @@ class SceneMain::CatalogueBridge : public CataloguePlayHost {
 
 SceneMain::SceneMain()
     : boardAdapter_(std::make_unique<BoardAdapter>(*this)),
-      goalAdapter_(std::make_unique<GoalAdapter>(*this)),
-      tutorialAdapter_(std::make_unique<TutorialAdapter>(*this)) {}
+      goalAdapter_(std::make_unique<GoalAdapter>(*this)) {}
 SceneMain::~SceneMain() = default;
 
 void SceneMain::CreateCatalogue() {
