@@ -194,9 +194,9 @@ engine::Json TilesJson(const Board& board) {
 
 engine::Json UndoJson(const Board& board) {
   engine::Json undo = engine::Json::MakeArray();
-  for (const auto& record : board.UndoList) {
+  for (const rules::MatchedPair& record : board.UndoList()) {
     engine::Json pair = engine::Json::MakeArray();
-    for (const Tile* t : {record->TileA, record->TileB}) {
+    for (const Tile* t : {board.TileOf(record.first), board.TileOf(record.second)}) {
       engine::Json cell = Cell(t);
       for (engine::Json& v : *cell.AsArray()) pair.Push(std::move(v));
     }

@@ -16,10 +16,8 @@
 //   leaves an empty table (state NONE) instead of half a board.
 // - Boards are dealt from a stream of their own (`rules::DealingRandom` of the App's seed),
 //   so a run's deals depend on its seed alone, as the command line's deal of that seed does.
-// - Screen pixels have y down while the world has y up: a drag's vertical movement is turned
-//   over before it moves the board or the strip, so both follow the finger.
-// - A release after a drag or a pinch is no tap: taps come from the gesture recogniser, whose
-//   taps and drags exclude each other.
+// - The player's hand on the board (taps, pan, zoom) is the `BoardView` beside it on its
+//   node; the column of matched pairs is the `UndoStrip` on a node of its own.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +33,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/board/BoardHost.h"
 #include "game/board/Tile.h"
+#include "game/board/UndoStrip.h"
 #include "game/board/rules/BoardModel.h"
 #include "game/board/rules/Dealer.h"
 #include "game/board/rules/Moves.h"
@@ -51,6 +50,8 @@ struct Gesture;
 
 namespace game {
 
+class BoardView;
+
 class Board : public engine::Component {
  public:
   using TILE_STATE = rules::TILE_STATE;
@@ -64,13 +65,10 @@ class Board : public engine::Component {
   static constexpr float MATCH_TIME_PHASE1 = 0.7f;
   static constexpr float MATCH_TIME_PHASE2 = 0.6f;
   static constexpr float MATCH_TIME_QUICK = 0.4f;
-  static constexpr float MATCH_FLY_Z = -1;
+  static constexpr float MATCH_FLY_Z = UndoStrip::TILE_Z;
   static constexpr float MATCH_PARTICLE_Z = -3.75f;
-  static constexpr float UNDO_TILE_OFFSET = 16;
+  static constexpr float UNDO_TILE_OFFSET = UndoStrip::TILE_OFFSET;
   static constexpr float UNDO_FLY_Z = -4.6f;
-  static constexpr float UNDO_SPACE_WIDTH = 90;
-  static constexpr float UNDO_BACKGROUND_WIDTH = 72;
-  static constexpr float UNDO_BACKGROUND_HEIGHT = 104;
   // Pool templates of "PoolMain".
   static constexpr const char* TileTemplate = "Tile";
   static constexpr const char* ParticleMatchTemplate = "ParticleMatch";
@@ -90,7 +88,6 @@ class Board : public engine::Component {
   std::vector<Tile*> tiles;  // model index -> tile on the table (null once dropped)
   std::vector<Tile*> SpawnedList;
   Tile* SelectedTile = nullptr;
-  std::vector<std::unique_ptr<UndoMatch>> UndoList;
   std::vector<std::unique_ptr<TilePairAnimation>> ListAnimationTileMatch;
   std::vector<std::unique_ptr<TilePairAnimation>> ListAnimationTileUndo;
 
@@ -98,11 +95,9 @@ class Board : public engine::Component {
   engine::Node* TransformTiles = nullptr;
   engine::Node* TransformUndoList = nullptr;
   engine::Node* TransformBackground = nullptr;
-  // The undo strip: its touch area (on a child node in front of the strip's tiles) and its
-  // background (a child that stays put while the strip scrolls and grows with the scroll).
-  engine::BoxCollider* ColliderUndoList = nullptr;
-  engine::SlicedSprite* SpriteUndoBackground = nullptr;
-  engine::TweenId TweenUndoSpring;
+  // The undo strip, on `TransformUndoList` (a sibling of the board's node that the host may
+  // move into a node of its own).
+  UndoStrip* TheUndoStrip = nullptr;
 
   // The tile set in use and its art.
   Tileset TheTileset;
@@ -120,26 +115,23 @@ class Board : public engine::Component {
   int32_t NumHintsUsed = 0, NumShufflesUsed = 0;
   bool isGenerating = false, failedGenerating = false;
   bool hitSound = false;
-  float MaxZoomOut = 1, OriginalBoardScale = 0, OriginalBackgroundScale = 0;
+  float OriginalBoardScale = 0, OriginalBackgroundScale = 0;
   bool ResetScale = false;
   engine::Rect BoardSize;
 
-  // View ---------------------------------------------------------------------------------
-  float LastTapTime = 0;
-  bool DidTap = false;
-  bool DidOtherGesture = false;
-  bool IsZooming = false;
-  float MaxZoomIn = 2;
-  float UndoListPositionStartY = 0;
-  float UndoListPositionEndY = 0;
-  bool IsDraggingUndoList = false;
-  float UndoListVelocity = 0;  // units per fiftieth of a second
+  // The view: gestures, pan and zoom, on the board's node.
+  BoardView* TheView = nullptr;
   // The last deal's pairs in dealing order (model indices): taking them in this order clears
   // the board. Scripts and tests play a board through them.
   std::vector<rules::DealtPair> DealtPairs;
   // Counts the boards flown in (new, loaded, restarted with a shuffle, shuffled): a change
   // tells the keyboard focus that the tiles were laid out anew.
   uint64_t DealCount = 0;
+
+  // The undo history: the matched pairs by tile index, oldest first (the model's own list).
+  const std::vector<rules::MatchedPair>& UndoList() const { return model.MatchedPairs; }
+  // A pair of the history still flying to the strip (it takes its slot when it lands).
+  bool IsFlying(const rules::MatchedPair& pair) const;
 
   // Counts of the model, by their names.
   int32_t NumTilesInBoard() const { return model.NumTilesInBoard; }
@@ -213,7 +205,9 @@ class Board : public engine::Component {
   void PlaySoundTileMatch2();
   void TweenCompletedTileMatch();
   void StopAllTileMatchAnimations();
-  void UndoTo(UndoMatch* toUndoMatch, bool removeTutorial);
+  // Flies back the newest pairs up to and with the pair holding `tile`; nothing when no
+  // matched pair holds it.
+  void UndoTo(int32_t tile, bool removeTutorial);
   void TweenCompletedTileUndo();
   void UpdatePlaying(float dt);
   void SetTimeText();
@@ -226,24 +220,14 @@ class Board : public engine::Component {
   // The menu button, and the puzzle-menu button while the board is played.
   void ShowButtons();
 
-  // View: gestures and zoom (BoardView.cpp) -------------------------------------------------
-  // A tap at a screen pixel, with the guards of a player's tap (title waiting, finished
-  // board, a main panel over the board, a pinch in progress).
-  void Tap(engine::Vec2 pos);
-  void OnDrag(const engine::Gesture& gesture);
-  // The nearest object with a touch area under a screen pixel, or null.
-  engine::Node* CheckDragHitColliders(engine::Vec2 position);
-  void OnPinch(const engine::Gesture& gesture);
-  // Desktop builds: wheel steps zoom as a pinch would.
-  void OnWheel(const engine::Gesture& gesture);
-  void ClampBoardPosition(engine::Vec3 newPos);
-  // World units per screen pixel of the game camera.
-  static float UnitsPerPixel();
   // The player's input is not for the board now: hidden, the title waiting for its first
   // tap, the board finished, or a main panel over it.
   bool IgnoresGestures() const;
+  // The host, or a do-nothing one while none is set.
+  BoardHost& Host() const;
 
-  // View: the undo strip (BoardUndoStrip.cpp) -----------------------------------------------
+  // The undo strip (BoardUndoStrip.cpp) --------------------------------------------------------
+  // Lays the strip out over the undo history.
   void UpdateUndoList();
   void ShowUndoList();
   void HideUndoList();
@@ -251,9 +235,6 @@ class Board : public engine::Component {
   void PlaceUndoList();
   bool IsUndoListAtStart() const;
   void SpringUndoListToStart();
-  void SpringUndoListTo(float toPositionY);
-  void CleanSpringUndoList();
-  void SetUndoBackgroundSize();
 
   // Dealing stream: seeded from the App's seed on first use; a script may seed it afresh.
   void SeedDealing(uint64_t appSeed);
@@ -285,7 +266,6 @@ class Board : public engine::Component {
   };
   SaveHook saveOwner_{*this};
   bool clockPaused_ = false;
-  BoardHost& Host() const;
   bool QuickMatch() const;
   Tile* SpawnTile(int32_t index);
   void SyncTilesToModel(bool screenshot);
@@ -299,9 +279,6 @@ class Board : public engine::Component {
   void ReleaseSparkles(bool all);
   engine::Random& DealingStream();
   void BuildUndoStrip();
-  void ListenForGestures();
-  void UpdateUndoFling(float dt);
-  void ZoomBy(float delta);
 
   // Finished flights wait here until the frame after: their sequences are still on the call
   // stack when they report the end.
@@ -313,7 +290,6 @@ class Board : public engine::Component {
   NullBoardHost defaultHost_;
   std::optional<engine::Random> dealing_;
   uint64_t dealingAppSeed_ = 0;
-  int gestureListener_ = 0;
 };
 
 }  // namespace game

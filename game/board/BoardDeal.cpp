@@ -105,18 +105,17 @@ bool Board::Shuffle(bool force) {
   // tile goes back to the pool with a sequence still moving it.
   StopAllTileMatchAnimations();
   std::vector<rules::TilePair> pairs;
-  pairs.reserve(UndoList.size());
+  pairs.reserve(model.MatchedPairs.size());
+  for (const rules::MatchedPair& p : model.MatchedPairs) pairs.push_back({p.first, p.second});
   engine::ObjectPool& pool = AppOf(*this).pool();
-  for (auto record = UndoList.rbegin(); record != UndoList.rend(); ++record) {
-    UndoMatch& r = **record;
-    pairs.insert(pairs.begin(), {r.TileA ? r.TileA->index : rules::NO_TILE,
-                                 r.TileB ? r.TileB->index : rules::NO_TILE});
-    if (!r.TileA || !r.TileB) continue;
-    for (Tile* t : {r.TileA, r.TileB}) {
+  for (auto p = model.MatchedPairs.rbegin(); p != model.MatchedPairs.rend(); ++p) {
+    Tile* a = TileOf(p->first);
+    Tile* b = TileOf(p->second);
+    if (!a || !b) continue;
+    for (Tile* t : {a, b}) {
       services().tweens->StopAll(&t->node());
       t->CleanupTweenShake();
       t->CleanupTweenHint();
-      t->UndoMatch = nullptr;
       tiles[static_cast<size_t>(t->index)] = nullptr;
       SpawnedList.erase(std::remove(SpawnedList.begin(), SpawnedList.end(), t), SpawnedList.end());
       t->OriginalPosition = {};
@@ -124,11 +123,9 @@ bool Board::Shuffle(bool force) {
       t->index = rules::NO_TILE;
       pool.Despawn(&t->node());
     }
-    r.TileA = r.TileB = nullptr;
   }
   rules::DropMatchedTiles(model, pairs);
   model.MatchedPairs.clear();
-  UndoList.clear();
   UpdateUndoList();
   ResetScale = true;
   StopAllRoutines();

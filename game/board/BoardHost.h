@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/board/rules/BoardModel.h"
 #include "game/board/rules/PlayFormulas.h"
 
 namespace engine {
@@ -24,8 +25,6 @@ class Node;
 }
 
 namespace game {
-
-struct UndoMatch;
 
 // The part of a board's progress record (catalogue) that a finish reads and writes.
 struct BoardRecord {
@@ -119,7 +118,7 @@ class BoardProgressHost {
   virtual std::string TilesetOption() const = 0;
 
   // Goals and statistics.
-  virtual void SetMatchedTile(const std::vector<std::unique_ptr<UndoMatch>>& undoList) = 0;
+  virtual void SetMatchedTile(const std::vector<rules::MatchedPair>& undoList) = 0;
   virtual void SetCompletedBoard(const BoardRecord& record) = 0;
   virtual int32_t NumCompletedBoards() const = 0;
 };
@@ -196,7 +195,7 @@ class NullBoardHost : public BoardHost {
   void SetCurrentBoard(const std::string& /*boardFile*/) override {}
   bool IsCatalogueBoard(const std::string& /*boardFile*/) const override { return false; }
   std::string TilesetOption() const override { return {}; }
-  void SetMatchedTile(const std::vector<std::unique_ptr<UndoMatch>>& /*undoList*/) override {}
+  void SetMatchedTile(const std::vector<rules::MatchedPair>& /*undoList*/) override {}
   void SetCompletedBoard(const BoardRecord& /*record*/) override {}
   int32_t NumCompletedBoards() const override { return 0; }
 

@@ -11,6 +11,7 @@
 #include "game/audio/Narrator.h"
 #include "game/board/Board.h"
 #include "game/board/BoardSpeech.h"
+#include "game/board/BoardView.h"
 #include "game/board/rules/PlayFormulas.h"
 
 namespace game {
@@ -125,13 +126,15 @@ void BoardKeyboard::NoticeChanges() {
   now.deals = b.DealCount;
   now.selected = b.SelectedTile ? b.SelectedTile->index : rules::NO_TILE;
   now.tilesLeft = b.model.NumTilesLeft;
-  now.undoCount = b.UndoList.size();
+  now.undoCount = b.UndoList().size();
   now.shuffles = b.NumShufflesUsed;
   now.matches = b.model.NumMatches;
   now.completed = b.BoardState == Board::BOARD_STATE::COMPLETED;
   now.lastPairFace = seen_.lastPairFace;
-  if (!b.UndoList.empty() && b.UndoList.back()->TileB) {
-    now.lastPairFace = b.UndoList.back()->TileB->TileType();
+  if (!b.UndoList().empty()) {
+    if (const Tile* second = b.TileOf(b.UndoList().back().second)) {
+      now.lastPairFace = second->TileType();
+    }
   }
   const Seen before = seen_;
   seen_ = now;
@@ -177,7 +180,7 @@ void BoardKeyboard::PlaceRing() {
   ringInner_->SetActive(show);
   if (!show) return;
   // Screen pixels per board unit, so that the ring's lines keep their width at every zoom.
-  const float pixelsPerUnit = b.node().WorldScale().x / std::max(Board::UnitsPerPixel(), 1e-6f);
+  const float pixelsPerUnit = b.node().WorldScale().x / std::max(b.TheView->UnitsPerPixel(), 1e-6f);
   engine::Vec2 centre{0, 0};
   engine::Vec2 size{2 * b.TheTileset.TileWidth, 2 * b.TheTileset.TileHeight};
   if (tile->TheBoxCollider) {
@@ -311,15 +314,15 @@ void BoardKeyboard::UndoKey() {
       !b.ListAnimationTileUndo.empty()) {
     return;
   }
-  if (b.UndoList.empty() || !b.UndoList.back()->TileB) {
+  const int32_t back = b.UndoList().empty() ? rules::NO_TILE : b.UndoList().back().second;
+  if (!b.TileOf(back)) {
     Say(SpokenText("speech nothing to undo"));
     return;
   }
-  Tile* back = b.UndoList.back()->TileB;
   // As a tap on the newest pair of the strip: land flights first, then fly it back.
   b.StopAllTileMatchAnimations();
-  b.UndoTo(b.UndoList.back().get(), true);
-  focus_ = back->index;
+  b.UndoTo(back, true);
+  focus_ = back;
 }
 
 void BoardKeyboard::RestartKey() {

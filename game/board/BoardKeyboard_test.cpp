@@ -142,7 +142,7 @@ TEST(BoardKeyboard, HintUndoAndDescriptionFromTheKeys) {
   f.Press(Char(U'z', true));
   EXPECT_NE(f.Heard().find("Nothing to undo."), std::string::npos);
   ASSERT_TRUE(f.MatchAPair());
-  Tile* second = f.board->UndoList.back()->TileB;
+  Tile* second = f.board->TileOf(f.board->UndoList().back().second);
   f.Settle();
   f.Press(Char(U'z', true));
   f.Settle();

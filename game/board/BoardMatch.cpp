@@ -13,6 +13,7 @@
 #include "game/app/App.h"
 #include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
+#include "game/board/BoardView.h"
 #include "game/board/rules/MatchedPairs.h"
 #include "game/board/rules/PlayFormulas.h"
 #include "game/board/rules/TapDecision.h"
@@ -107,7 +108,7 @@ void Board::CheckTileHitColliders(engine::Vec2 position) {
 }
 
 void Board::TapTile(Tile& tile) {
-  if (IgnoresGestures() || IsZooming || !ListAnimationTileUndo.empty()) return;
+  if (IgnoresGestures() || TheView->IsZooming || !ListAnimationTileUndo.empty()) return;
   std::vector<int32_t> under;
   if (!tile.MatchAnimation) under.push_back(tile.index);
   ApplyTap(under, false);
@@ -119,7 +120,7 @@ void Board::ApplyTap(const std::vector<int32_t>& under, bool onMenuButton) {
       model, under, SelectedTile ? SelectedTile->index : rules::NO_TILE, menuOpen);
   if (d.undoTo != rules::NO_TILE) {
     StopAllTileMatchAnimations();
-    UndoTo(TileOf(d.undoTo)->UndoMatch, true);
+    UndoTo(d.undoTo, true);
   }
   if (d.matched()) {
     CreateMatch(TileOf(d.matchA), TileOf(d.matchB));
@@ -167,7 +168,7 @@ void Board::PlayTileHitSound() {
 }
 
 void Board::CreateMatch(Tile* a, Tile* b) {
-  rules::MatchPair(model, a->index, b->index);
+  rules::MatchPair(model, a->index, b->index, static_cast<float>(services().clock.Time()));
   StartedTime = true;
   const bool quick = QuickMatch();
   auto anim = std::make_unique<TilePairAnimation>();
@@ -205,17 +206,10 @@ void Board::CreateMatch(Tile* a, Tile* b) {
   flying->TweenTileA->Play();
   flying->TweenTileB->Play();
 
-  auto record = std::make_unique<UndoMatch>();
-  record->TileA = a;
-  record->TileB = b;
-  record->IsFlying = true;
-  record->TimeMatched = static_cast<float>(services().clock.Time());
-  a->UndoMatch = b->UndoMatch = record.get();
-  UndoList.push_back(std::move(record));
   UpdateUndoList();
   const std::optional<BoardRecord> current = Host().CurrentBoardData();
   const bool tutorial = current ? current->IsTutorial : BoardFile == TUTORIAL_BOARD;
-  if (!tutorial) Host().SetMatchedTile(UndoList);
+  if (!tutorial) Host().SetMatchedTile(model.MatchedPairs);
   if (!Host().IsBarPanelOpen() && !quick) ShowUndoList();
   Host().PlaySoundClip("SoundTileMatch");
   if (!quick) Invoke(kSecondMatchSound, [this] { PlaySoundTileMatch2(); });
@@ -286,7 +280,6 @@ void Board::TweenCompletedTileMatch() {
     for (Tile* t : {anim.TileA, anim.TileB}) {
       t->MatchAnimation = nullptr;
       if (quick) t->node().color = Tile::ColorNormal;
-      if (t->UndoMatch) t->UndoMatch->IsFlying = false;
     }
     graveyard_.push_back(std::move(*it));
     it = ListAnimationTileMatch.erase(it);
@@ -303,7 +296,6 @@ void Board::StopAllTileMatchAnimations() {
     for (Tile* t : {anim->TileA, anim->TileB}) {
       services().tweens->StopAll(&t->node());
       t->MatchAnimation = nullptr;
-      if (t->UndoMatch) t->UndoMatch->IsFlying = false;
     }
     if (anim->TweenTileA) anim->TweenTileA->Destroy();
     if (anim->TweenTileB) anim->TweenTileB->Destroy();
@@ -312,18 +304,23 @@ void Board::StopAllTileMatchAnimations() {
   ListAnimationTileMatch.clear();
 }
 
-void Board::UndoTo(UndoMatch* toUndoMatch, bool removeTutorial) {
+bool Board::IsFlying(const rules::MatchedPair& pair) const {
+  for (int32_t index : {pair.first, pair.second}) {
+    if (const Tile* t = TileOf(index); t && t->MatchAnimation) return true;
+  }
+  return false;
+}
+
+void Board::UndoTo(int32_t tile, bool removeTutorial) {
   // A pair still on its way to the strip would have two sequences moving its tiles.
   StopAllTileMatchAnimations();
   UnselectSelectedTile();
-  size_t first = UndoList.size();
-  while (first > 0) {
-    UndoMatch& record = *UndoList[first - 1];
-    --first;
+  for (size_t left = rules::PairsToUndo(model, tile); left > 0; --left) {
+    const rules::MatchedPair pair = *rules::UnmatchPair(model);
     auto anim = std::make_unique<TilePairAnimation>();
-    anim->TileA = record.TileA;
-    anim->TileB = record.TileB;
-    for (Tile* t : {record.TileA, record.TileB}) {
+    anim->TileA = TileOf(pair.first);
+    anim->TileB = TileOf(pair.second);
+    for (Tile* t : {anim->TileA, anim->TileB}) {
       if (!t) continue;
       rules::TileData& d = t->data();
       if (d.Layer != d.OriginalLayer || d.Row != d.OriginalRow || d.Column != d.OriginalColumn) {
@@ -339,17 +336,13 @@ void Board::UndoTo(UndoMatch* toUndoMatch, bool removeTutorial) {
       back.OnUpdate(ScaleAlong(n, 1));
       auto sequence = std::make_unique<TweenSequence>(&n, [this] { TweenCompletedTileUndo(); });
       sequence->Add(kUndoFlyTime, std::move(back));
-      (t == record.TileA ? anim->TweenTileA : anim->TweenTileB) = std::move(sequence);
-      t->UndoMatch = nullptr;
+      (t == anim->TileA ? anim->TweenTileA : anim->TweenTileB) = std::move(sequence);
     }
     TilePairAnimation* flying = anim.get();
     ListAnimationTileUndo.push_back(std::move(anim));
     if (flying->TweenTileA) flying->TweenTileA->Play();
     if (flying->TweenTileB) flying->TweenTileB->Play();
-    rules::UnmatchPair(model);
-    if (&record == toUndoMatch) break;
   }
-  UndoList.erase(UndoList.begin() + static_cast<std::ptrdiff_t>(first), UndoList.end());
   UpdateUndoList();
   if (removeTutorial) Host().TutorialUndoed();
 }
@@ -366,7 +359,6 @@ void Board::TweenCompletedTileUndo() {
       t->node().SetParent(TransformTiles);
       t->node().localPosition = t->OriginalPosition;
       t->node().localScale = {1, 1, 1};
-      t->UndoMatch = nullptr;
     }
     graveyard_.push_back(std::move(*it));
     it = ListAnimationTileUndo.erase(it);

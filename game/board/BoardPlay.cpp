@@ -11,6 +11,7 @@
 #include "game/app/Globals.h"
 #include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
+#include "game/board/BoardView.h"
 #include "game/board/rules/PlayFormulas.h"
 #include "game/persistence/QuorvinSaveManager.h"
 
@@ -104,8 +105,7 @@ void Board::StartBoard(bool screenshot) {
     tweens.Start(&tn, screenshot ? kScreenshotFlyTime : kFlyInTime, std::move(fly));
     i += 1;
   }
-  MaxZoomOut = s;
-  IsZooming = false;
+  TheView->Fit(s);
   PlaceUndoList();
   if (StarTime == -1) StarTime = CalculateStarTime();
   if (ResetScale && OriginalBoardScale != 0 && OriginalBackgroundScale != 0) {
@@ -114,7 +114,7 @@ void Board::StartBoard(bool screenshot) {
     if (TransformBackground) {
       TransformBackground->localScale = {OriginalBackgroundScale, OriginalBackgroundScale, 1};
     }
-    MaxZoomOut = OriginalBoardScale;
+    TheView->MaxZoomOut = OriginalBoardScale;
   } else {
     OriginalBoardScale = s;
     OriginalBackgroundScale = 1 / s;
@@ -139,7 +139,7 @@ void Board::CleanGame() {
 }
 
 void Board::RestartBoard() {
-  if (!UndoList.empty()) UndoTo(UndoList.front().get(), false);
+  if (!model.MatchedPairs.empty()) UndoTo(model.MatchedPairs.front().first, false);
   CleanGame();
 }
 
@@ -155,7 +155,6 @@ void Board::UpdatePlaying(float dt) {
     services().frameRequests.At(services().clock.Time() + (static_cast<double>(whole) + 1.0 -
                                                            static_cast<double>(BoardTime)));
   }
-  UpdateUndoFling(dt);
 }
 
 void Board::SetTimeText() {
@@ -164,6 +163,11 @@ void Board::SetTimeText() {
 
 bool Board::IsShowingRightPanel() const {
   return Host().IsShowingMainPanel();
+}
+
+bool Board::IgnoresGestures() const {
+  return !node().ActiveInHierarchy() || Host().IsTutorialWaitingForFirstTap() ||
+         BoardState == BOARD_STATE::COMPLETED || IsShowingRightPanel();
 }
 
 int32_t Board::CalculateStarTime() const {

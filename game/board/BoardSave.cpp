@@ -125,13 +125,6 @@ void Board::Load(QuorvinSave::SaveType saveType) {
   }
   model.NumTilesLeft = model.NumTilesInBoard;
   for (const auto& [a, b] : plan.undos) {
-    auto record = std::make_unique<UndoMatch>();
-    record->TileA = TileOf(static_cast<int32_t>(a));
-    record->TileB = TileOf(static_cast<int32_t>(b));
-    record->IsFlying = false;
-    record->TimeMatched = -1;
-    record->TileA->UndoMatch = record->TileB->UndoMatch = record.get();
-    UndoList.push_back(std::move(record));
     rules::MatchPair(model, static_cast<int32_t>(a), static_cast<int32_t>(b));
     // Landed in the strip's top slot, as a finished flight leaves a pair; the strip's own
     // layout places it from there.

@@ -33,9 +33,10 @@ std::vector<TileView> Tiles(const Board& b) {
 
 std::vector<rules::Anchor> UndoCells(const Board& b) {
   std::vector<rules::Anchor> out;
-  for (const auto& r : b.UndoList) {
-    for (const Tile* t : {r->TileA, r->TileB}) {
-      out.push_back({t->data().OriginalLayer, t->data().OriginalRow, t->data().OriginalColumn});
+  for (const rules::MatchedPair& r : b.UndoList()) {
+    for (const int32_t t : {r.first, r.second}) {
+      const rules::TileData& d = b.model.tile(t);
+      out.push_back({d.OriginalLayer, d.OriginalRow, d.OriginalColumn});
     }
   }
   return out;
@@ -79,7 +80,7 @@ TEST(BoardSave, BoardInProgressRoundTrips) {
   EXPECT_EQ(UndoCells(back), undo);
   EXPECT_EQ(back.NumTilesLeft(), back.NumTilesInBoard() - 8);
   EXPECT_TRUE(back.ListAnimationTileMatch.empty()) << "flying pairs come back landed";
-  for (const auto& r : back.UndoList) EXPECT_FALSE(r->IsFlying);
+  for (const auto& r : back.UndoList()) EXPECT_FALSE(back.IsFlying(r));
   EXPECT_FLOAT_EQ(back.BoardTime, time);
   EXPECT_TRUE(back.HasUsedHint);
   EXPECT_EQ(back.NumHintsUsed, 2);
@@ -87,9 +88,9 @@ TEST(BoardSave, BoardInProgressRoundTrips) {
   f.Settle();
   EXPECT_FLOAT_EQ(back.BoardTime, time) << "the clock waits for the next match";
 
-  back.UndoTo(back.UndoList.front().get(), false);
+  back.UndoTo(back.UndoList().front().first, false);
   f.Settle();
-  EXPECT_TRUE(back.UndoList.empty());
+  EXPECT_TRUE(back.UndoList().empty());
   EXPECT_EQ(back.NumTilesLeft(), back.NumTilesInBoard());
 }
 
@@ -122,13 +123,13 @@ TEST(BoardSave, PairFlyingBackIsSavedOnTheBoard) {
   ASSERT_TRUE(f.MatchAPair());
   ASSERT_TRUE(f.MatchAPair());
   f.Settle();
-  b.UndoTo(b.UndoList.back().get(), false);
+  b.UndoTo(b.UndoList().back().second, false);
   ASSERT_FALSE(b.ListAnimationTileUndo.empty());
   b.Save();
   Board& back = *f.NewBoard();
   back.Load(QuorvinSave::SaveType::Local);
   ASSERT_EQ(back.BoardState, Board::BOARD_STATE::PLAYING);
-  EXPECT_EQ(back.UndoList.size(), 1u);
+  EXPECT_EQ(back.UndoList().size(), 1u);
   EXPECT_EQ(back.NumTilesLeft(), back.NumTilesInBoard() - 2);
   int matched = 0;
   for (const auto& t : Tiles(back)) matched += t.state == TILE_STATE::MATCHED;
@@ -189,7 +190,7 @@ TEST(BoardSave, RestoreMendsFacesAndStates) {
   EXPECT_EQ(first.OriginalTileType, 50);
   EXPECT_EQ(first.State, TILE_STATE::OPEN);
   EXPECT_EQ(b.SelectedTile, nullptr);
-  EXPECT_EQ(b.UndoList.size(), 1u);
+  EXPECT_EQ(b.UndoList().size(), 1u);
 }
 
 TEST(BoardSave, TutorialAndOtherSaveTypesAreNotRestored) {

@@ -62,7 +62,7 @@ struct RecordingHost : NullBoardHost {
   std::optional<BoardRecord> CurrentBoardData() const override { return record; }
   void SetCurrentBoardData(const BoardRecord& r) override { record = r; }
   bool IsCatalogueBoard(const std::string& file) const override { return catalogue.count(file); }
-  void SetMatchedTile(const std::vector<std::unique_ptr<UndoMatch>>&) override { ++matchedCalls; }
+  void SetMatchedTile(const std::vector<rules::MatchedPair>&) override { ++matchedCalls; }
   void PlaySoundClip(const std::string& clip) override { sounds.push_back(clip); }
   void AnalyticsEvent(const std::string& name, const std::map<std::string, int32_t>& p) override {
     std::string line = name;

@@ -18,6 +18,7 @@
 #include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
 #include "game/board/BoardArt.h"
+#include "game/board/BoardView.h"
 #include "game/board/rules/PlayFormulas.h"
 #include "game/persistence/QuorvinSaveManager.h"
 #include "game/settings/Options.h"
@@ -99,13 +100,11 @@ void Board::Awake() {
   }
   if (auto manager = Globals::Get().saveManager) manager->SetOwner(SaveStep::Board, &saveOwner_);
   RegisterCommands();
-  ListenForGestures();
+  TheView = node().AddComponent<BoardView>();
 }
 
 void Board::OnDestroy() {
-  CleanSpringUndoList();
   if (App* app = App::Current()) {
-    if (gestureListener_) app->services().input->gestures().RemoveListener(gestureListener_);
     app->commands().RemoveAll(this);
     auto manager = app->globals().saveManager;
     if (manager && manager->Owner(SaveStep::Board) == &saveOwner_) {
@@ -218,11 +217,6 @@ void Board::ClearBoard() {
     t->Reset();
   }
   ClearSpawnedItems();
-  for (auto& record : UndoList) {
-    if (record->TileA) record->TileA->UndoMatch = nullptr;
-    if (record->TileB) record->TileB->UndoMatch = nullptr;
-  }
-  UndoList.clear();
   model.MatchedPairs.clear();
   SelectedTile = nullptr;
   model.NumTilesLeft = 0;
@@ -234,7 +228,6 @@ void Board::ClearSpawnedItems() {
   for (Tile* t : SpawnedList) {
     if (!pool.IsSpawned(&t->node())) continue;
     services().tweens->StopAll(&t->node());
-    t->UndoMatch = nullptr;
     t->MatchAnimation = nullptr;
     t->board = nullptr;
     t->index = rules::NO_TILE;

@@ -1,6 +1,5 @@
-// The board view's gestures: taps handed to the tap walk, drags that pan the board or scroll
-// the undo strip, pinches and (desktop) wheel steps that zoom between the fitted scale and
-// `MaxZoomIn`, and the bounds that keep a zoomed board on screen.
+#include "game/board/BoardView.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +14,7 @@
 #include "game/app/Globals.h"
 #include "game/app/QuorvinComponent.h"
 #include "game/board/Board.h"
+#include "game/board/UndoStrip.h"
 
 namespace game {
 
@@ -32,18 +32,13 @@ float PinchFactor() {
 
 }  // namespace
 
-float Board::UnitsPerPixel() {
-  const engine::GameCamera& camera = App::Current()->gameCamera();
-  const int pixels = camera.PixelHeight();
-  return pixels > 0 ? camera.ViewSize().y / static_cast<float>(pixels) : 1.0f;
-}
-
-void Board::ListenForGestures() {
+void BoardView::Awake() {
+  board_ = node().GetComponent<Board>();
   gestureListener_ =
       services().input->gestures().AddListener([this](const engine::Gesture& gesture) {
         switch (gesture.type) {
           case engine::GestureType::Tap:
-            if (!host || host->BoardListensForTaps()) Tap(gesture.position);
+            if (!board_->host || board_->host->BoardListensForTaps()) Tap(gesture.position);
             break;
           case engine::GestureType::Drag:
             OnDrag(gesture);
@@ -58,60 +53,62 @@ void Board::ListenForGestures() {
       });
 }
 
-bool Board::IgnoresGestures() const {
-  return !node().ActiveInHierarchy() || Host().IsTutorialWaitingForFirstTap() ||
-         BoardState == BOARD_STATE::COMPLETED || IsShowingRightPanel();
+void BoardView::OnDestroy() {
+  if (gestureListener_) services().input->gestures().RemoveListener(gestureListener_);
+  gestureListener_ = 0;
 }
 
-void Board::Tap(engine::Vec2 pos) {
+float BoardView::UnitsPerPixel() const {
+  const engine::GameCamera& camera = AppOf(*this).gameCamera();
+  const int pixels = camera.PixelHeight();
+  return pixels > 0 ? camera.ViewSize().y / static_cast<float>(pixels) : 1.0f;
+}
+
+void BoardView::Tap(engine::Vec2 pos) {
   LastTapTime = static_cast<float>(services().clock.Time());
   DidTap = false;
   DidOtherGesture = false;
-  if (IgnoresGestures() || IsZooming) return;
-  TapAtScreen(pos);
+  if (board_->IgnoresGestures() || IsZooming) return;
+  board_->TapAtScreen(pos);
 }
 
-engine::Node* Board::CheckDragHitColliders(engine::Vec2 position) {
+engine::Node* BoardView::CheckDragHitColliders(engine::Vec2 position) {
   const engine::Vec2 world = AppOf(*this).gameCamera().ScreenToWorld(position).xy();
   const auto hits = scene().HitTest(world, node().layer);
   return hits.empty() ? nullptr : hits.front().node;
 }
 
-void Board::OnDrag(const engine::Gesture& gesture) {
+void BoardView::OnDrag(const engine::Gesture& gesture) {
   const float u = UnitsPerPixel();
-  if (IgnoresGestures()) return;
+  if (board_->IgnoresGestures()) return;
+  UndoStrip* strip = board_->TheUndoStrip;
+  BoardHost& host = board_->Host();
   // Screen y grows downwards, the world's upwards.
   const engine::Vec2 move{u * gesture.DeltaMove.x, -u * gesture.DeltaMove.y};
   if (!IsZooming) {
     engine::Node* under = CheckDragHitColliders(gesture.position);
-    const bool onStrip = ColliderUndoList && under == &ColliderUndoList->node();
-    if (onStrip && TransformUndoList &&
-        (Host().IsPuzzleMenuShowing() || Host().IsGameMenuShowing())) {
-      CleanSpringUndoList();
-      UndoListVelocity = 0;
-      engine::Vec3& p = TransformUndoList->localPosition;
-      p.y = std::clamp(p.y + move.y, UndoListPositionStartY, UndoListPositionEndY);
-      IsDraggingUndoList = true;
+    const bool onStrip = strip && strip->IsTouchArea(under);
+    if (onStrip && (host.IsPuzzleMenuShowing() || host.IsGameMenuShowing())) {
+      strip->DragBy(move.y);
       DidOtherGesture = true;
-      SetUndoBackgroundSize();
-      Host().HidePanelNoMoreMatches(false);
-    } else if (!IsDraggingUndoList) {
+      host.HidePanelNoMoreMatches(false);
+    } else if (!strip || !strip->IsDragging) {
       ClampBoardPosition(node().localPosition + engine::Vec3{move.x, move.y, 0});
     }
   }
-  if (gesture.state == engine::GestureState::Ended && IsDraggingUndoList) {
+  if (gesture.state == engine::GestureState::Ended && strip && strip->IsDragging) {
     // The release carries no movement of its own: the fling takes the finger's speed.
-    UndoListVelocity = -u * gesture.velocity.y / kVelocityTicks;
-    IsDraggingUndoList = false;
+    strip->Release(-u * gesture.velocity.y / kVelocityTicks);
   }
 }
 
-void Board::ClampBoardPosition(engine::Vec3 newPos) {
+void BoardView::ClampBoardPosition(engine::Vec3 newPos) {
   const float k = std::max(0.0f, node().localScale.x - MaxZoomOut);
   const engine::Vec2 view = AppOf(*this).gameCamera().ViewSize();
-  engine::Vec2 background{OriginalBackgroundScale, OriginalBackgroundScale};
-  if (TransformBackground) {
-    background = {TransformBackground->localScale.x, TransformBackground->localScale.y};
+  const float fitted = board_->OriginalBackgroundScale;
+  engine::Vec2 background{fitted, fitted};
+  if (const engine::Node* b = board_->TransformBackground) {
+    background = {b->localScale.x, b->localScale.y};
   }
   if (background.x <= 0 || background.y <= 0) background = {1, 1};
   const float maxX = k * view.x * background.x / 2;
@@ -121,23 +118,23 @@ void Board::ClampBoardPosition(engine::Vec3 newPos) {
   node().localPosition = {x, y, newPos.z};
 }
 
-void Board::ZoomBy(float delta) {
+void BoardView::ZoomBy(float delta) {
   const float scale = std::clamp(node().localScale.x + delta * PinchFactor(), MaxZoomOut,
                                  std::max(MaxZoomOut, MaxZoomIn));
   node().localScale = {scale, scale, scale};
   ClampBoardPosition(node().localPosition);
 }
 
-void Board::OnPinch(const engine::Gesture& gesture) {
+void BoardView::OnPinch(const engine::Gesture& gesture) {
   // An end always ends the zoom, so that no tap stays refused after a pinch that was ignored.
   if (gesture.state == engine::GestureState::Ended) IsZooming = false;
-  if (IgnoresGestures() || gesture.state == engine::GestureState::Started) return;
+  if (board_->IgnoresGestures() || gesture.state == engine::GestureState::Started) return;
   ZoomBy(gesture.Delta);
   IsZooming = gesture.state == engine::GestureState::InProgress;
 }
 
-void Board::OnWheel(const engine::Gesture& gesture) {
-  if (!Globals::IsPcBuild() || IgnoresGestures()) return;
+void BoardView::OnWheel(const engine::Gesture& gesture) {
+  if (!Globals::IsPcBuild() || board_->IgnoresGestures()) return;
   ZoomBy(gesture.steps * kWheelStepPixels);
 }
 

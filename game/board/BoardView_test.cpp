@@ -14,6 +14,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardArt.h"
 #include "game/board/BoardTestSupport.h"
+#include "game/board/BoardView.h"
 #include "game/board/rules/TestShapes.h"
 
 namespace game {
@@ -77,7 +78,7 @@ class ViewFixture : public BoardFixture {
   float StripY() const { return board->TransformUndoList->localPosition.y; }
   // A free tile whose hit box lies outside the strip's touch area.
   Tile* FreeTileAwayFromStrip() {
-    const engine::Rect strip = board->ColliderUndoList->WorldRect();
+    const engine::Rect strip = board->TheUndoStrip->Collider->WorldRect();
     for (int32_t i : board->model.BoardList) {
       Tile* t = board->TileOf(i);
       const rules::TILE_STATE s = t->State();
@@ -101,14 +102,14 @@ TEST(BoardView, PinchAndWheelZoomStaysBetweenTheFitAndTwo) {
     SCOPED_TRACE(c.name);
     ViewFixture f;
     Board& b = *f.board;
-    const float fit = b.MaxZoomOut;
+    const float fit = b.TheView->MaxZoomOut;
     ASSERT_GT(fit, 0);
-    ASSERT_LT(fit, b.MaxZoomIn);
+    ASSERT_LT(fit, b.TheView->MaxZoomIn);
     c.wheel ? f.Wheel(c.in / 400) : f.Pinch(c.in / 400);  // a small step in
     EXPECT_GT(f.Scale(), fit);
-    EXPECT_LT(f.Scale(), b.MaxZoomIn);
+    EXPECT_LT(f.Scale(), b.TheView->MaxZoomIn);
     c.wheel ? f.Wheel(c.in) : f.Pinch(c.in);
-    EXPECT_FLOAT_EQ(f.Scale(), b.MaxZoomIn);
+    EXPECT_FLOAT_EQ(f.Scale(), b.TheView->MaxZoomIn);
     // Zoomed in, the board pans; zoomed out to the fit it is pulled back to the centre.
     f.Drag({640, 360}, {700, 360}, 6);
     EXPECT_NE(b.node().localPosition.x, 0);
@@ -116,7 +117,7 @@ TEST(BoardView, PinchAndWheelZoomStaysBetweenTheFitAndTwo) {
     EXPECT_FLOAT_EQ(f.Scale(), fit);
     EXPECT_EQ(b.node().localPosition.x, 0);
     EXPECT_EQ(b.node().localPosition.y, 0);
-    EXPECT_FALSE(b.IsZooming);
+    EXPECT_FALSE(b.TheView->IsZooming);
   }
 }
 
@@ -138,7 +139,7 @@ TEST(BoardView, DragPansTheZoomedBoardWithinItsBounds) {
 
   // A long one stops at the bounds, whole numbers both.
   const engine::Vec2 view = f.app.gameCamera().ViewSize();
-  const float k = 2 - b.MaxZoomOut, bx = b.OriginalBackgroundScale;
+  const float k = 2 - b.TheView->MaxZoomOut, bx = b.OriginalBackgroundScale;
   f.Drag({100, 100}, {1200, 700}, 20);
   EXPECT_EQ(b.node().localPosition.x, std::trunc(k * view.x * bx / 2));
   EXPECT_EQ(b.node().localPosition.y, -std::trunc(k * view.y * bx / 2));
@@ -202,26 +203,27 @@ TEST(BoardView, TheStripLaysOutItsPairsNewestOnTop) {
   ViewFixture f;
   Board& b = *f.board;
   const float h = b.TheTileset.UndoListHeight;
-  const float start = b.UndoListPositionStartY;
-  EXPECT_FALSE(b.ColliderUndoList->enabled);
-  EXPECT_EQ(b.UndoListPositionEndY, start);
+  const float start = b.TheUndoStrip->PositionStartY;
+  EXPECT_FALSE(b.TheUndoStrip->Collider->enabled);
+  EXPECT_EQ(b.TheUndoStrip->PositionEndY, start);
   ASSERT_TRUE(f.MatchAPair());
   f.Settle();
-  EXPECT_EQ(b.UndoListPositionEndY, start);  // one pair: nothing to scroll
-  EXPECT_EQ(b.ColliderUndoList->size, (engine::Vec2{90, h + 50}));
+  EXPECT_EQ(b.TheUndoStrip->PositionEndY, start);  // one pair: nothing to scroll
+  EXPECT_EQ(b.TheUndoStrip->Collider->size, (engine::Vec2{90, h + 50}));
   for (int i = 0; i < 9; ++i) ASSERT_TRUE(f.MatchAPair());
   f.Settle();
-  ASSERT_EQ(b.UndoList.size(), 10u);
-  EXPECT_FLOAT_EQ(b.UndoListPositionEndY, start + 9 * h);
-  EXPECT_EQ(b.ColliderUndoList->size, (engine::Vec2{90, 10 * h + 50}));
-  EXPECT_EQ(b.ColliderUndoList->center, (engine::Vec2{0, -4.5f * h}));
-  for (size_t i = 0; i < b.UndoList.size(); ++i) {
-    const UndoMatch& r = *b.UndoList[i];
-    const float y = -static_cast<float>(b.UndoList.size() - 1 - i) * h;
-    EXPECT_EQ(r.TileA->node().parent(), b.TransformUndoList);
-    EXPECT_EQ(r.TileA->node().localPosition.xy(), (engine::Vec2{-16, y}));
-    EXPECT_EQ(r.TileB->node().localPosition.xy(), (engine::Vec2{16, y}));
-    EXPECT_FLOAT_EQ(r.TileB->node().localScale.x, b.TheTileset.UndoScale);
+  ASSERT_EQ(b.UndoList().size(), 10u);
+  EXPECT_FLOAT_EQ(b.TheUndoStrip->PositionEndY, start + 9 * h);
+  EXPECT_EQ(b.TheUndoStrip->Collider->size, (engine::Vec2{90, 10 * h + 50}));
+  EXPECT_EQ(b.TheUndoStrip->Collider->center, (engine::Vec2{0, -4.5f * h}));
+  for (size_t i = 0; i < b.UndoList().size(); ++i) {
+    const Tile* first = b.TileOf(b.UndoList()[i].first);
+    const Tile* second = b.TileOf(b.UndoList()[i].second);
+    const float y = -static_cast<float>(b.UndoList().size() - 1 - i) * h;
+    EXPECT_EQ(first->node().parent(), b.TransformUndoList);
+    EXPECT_EQ(first->node().localPosition.xy(), (engine::Vec2{-16, y}));
+    EXPECT_EQ(second->node().localPosition.xy(), (engine::Vec2{16, y}));
+    EXPECT_FLOAT_EQ(second->node().localScale.x, b.TheTileset.UndoScale);
   }
 }
 
@@ -230,7 +232,7 @@ TEST(BoardView, TheStripScrollsFlingsToAWholeNumberAndSpringsBack) {
   Board& b = *f.board;
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(f.MatchAPair());
   f.Settle();
-  const float start = b.UndoListPositionStartY, end = b.UndoListPositionEndY;
+  const float start = b.TheUndoStrip->PositionStartY, end = b.TheUndoStrip->PositionEndY;
   const float u = f.UnitsPerPixel();
   const engine::Vec2 on = f.StripPixel();
 
@@ -243,24 +245,24 @@ TEST(BoardView, TheStripScrollsFlingsToAWholeNumberAndSpringsBack) {
   // A slow drag moves the strip with the finger and leaves it nearly still.
   f.Drag(on, on - engine::Vec2{0, 60}, 60);
   EXPECT_NEAR(f.StripY(), start + 60 * u, 1);
-  EXPECT_FALSE(b.IsDraggingUndoList);
+  EXPECT_FALSE(b.TheUndoStrip->IsDragging);
   EXPECT_FALSE(f.host.noMoreMatchesShowing);  // hidden by the drag, the strip stays
   f.Frames(120);
-  EXPECT_EQ(b.UndoListVelocity, 0);
+  EXPECT_EQ(b.TheUndoStrip->Velocity, 0);
   EXPECT_EQ(f.StripY(), std::trunc(f.StripY()));
-  EXPECT_EQ(b.SpriteUndoBackground->dimensions, (engine::Vec2{72, f.StripY() - start + 104}));
+  EXPECT_EQ(b.TheUndoStrip->Background->dimensions, (engine::Vec2{72, f.StripY() - start + 104}));
 
   // A quick flick glides on after the release and stops inside the range.
   const float before = f.StripY();
   const engine::Vec2 from = f.StripPixel() + engine::Vec2{0, 20};
   f.Drag(from, from - engine::Vec2{0, 30}, 3);
   const float released = f.StripY();
-  EXPECT_GT(b.UndoListVelocity, 0);
+  EXPECT_GT(b.TheUndoStrip->Velocity, 0);
   f.Frames(240);
   EXPECT_GT(f.StripY(), released);
   EXPECT_GT(released, before);
   EXPECT_LE(f.StripY(), end);
-  EXPECT_EQ(b.UndoListVelocity, 0);
+  EXPECT_EQ(b.TheUndoStrip->Velocity, 0);
   EXPECT_EQ(f.StripY(), std::trunc(f.StripY()));
   EXPECT_FALSE(b.IsUndoListAtStart());
 
@@ -269,13 +271,13 @@ TEST(BoardView, TheStripScrollsFlingsToAWholeNumberAndSpringsBack) {
   Tile* tile = f.FreeTileAwayFromStrip();
   ASSERT_NE(tile, nullptr);
   f.PointerTap(b.TileHitCenterPixel(*tile));
-  EXPECT_TRUE(b.TweenUndoSpring);
+  EXPECT_TRUE(b.TheUndoStrip->Spring);
   f.Frames(30);
   EXPECT_FALSE(b.IsUndoListAtStart());
   f.Frames(31);
   EXPECT_EQ(f.StripY(), start);
   EXPECT_TRUE(b.IsUndoListAtStart());
-  EXPECT_EQ(b.SpriteUndoBackground->dimensions, (engine::Vec2{72, 104}));
+  EXPECT_EQ(b.TheUndoStrip->Background->dimensions, (engine::Vec2{72, 104}));
 }
 
 TEST(BoardView, ATapOnAPairInTheStripUndoesItAndTheLaterOnes) {
@@ -284,17 +286,17 @@ TEST(BoardView, ATapOnAPairInTheStripUndoesItAndTheLaterOnes) {
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.MatchAPair());
   f.Settle();
   const int32_t left = b.NumTilesLeft();
-  Tile* second = b.UndoList[1]->TileA;
+  Tile* second = b.TileOf(b.UndoList()[1].first);
   f.PointerTap(b.TileHitCenterPixel(*second));
-  EXPECT_EQ(b.UndoList.size(), 3u);  // only while a menu shows
+  EXPECT_EQ(b.UndoList().size(), 3u);  // only while a menu shows
   f.host.gameMenuShowing = true;
   f.PointerTap(b.TileHitCenterPixel(*second));
-  EXPECT_EQ(b.UndoList.size(), 1u);
+  EXPECT_EQ(b.UndoList().size(), 1u);
   EXPECT_EQ(b.NumTilesLeft(), left + 4);
   f.Settle();
   EXPECT_EQ(second->node().parent(), b.TransformTiles);
   EXPECT_NE(second->State(), rules::TILE_STATE::MATCHED);
-  EXPECT_EQ(b.ColliderUndoList->size.y, b.TheTileset.UndoListHeight + 50);
+  EXPECT_EQ(b.TheUndoStrip->Collider->size.y, b.TheTileset.UndoListHeight + 50);
 }
 
 TEST(BoardView, TilePicturesSpanTheGeometryOfTheirSetAtBothResolutions) {

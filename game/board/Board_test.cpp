@@ -7,6 +7,7 @@
 #include "engine/runtime/Services.h"
 #include "engine/scene/ObjectPool.h"
 #include "game/board/BoardTestSupport.h"
+#include "game/board/rules/MatchedPairs.h"
 #include "game/board/rules/PlayFormulas.h"
 #include "game/board/rules/TestShapes.h"
 
@@ -117,18 +118,18 @@ TEST(Board, UndoAndRestartBringTilesBack) {
   const int32_t n = b.NumTilesInBoard();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.MatchAPair());
   f.Settle();
-  ASSERT_EQ(b.UndoList.size(), 3u);
+  ASSERT_EQ(b.UndoList().size(), 3u);
   EXPECT_TRUE(b.StartedTime);
   EXPECT_GT(b.BoardTime, 0);
 
   // A tap on the strip undoes only while a menu shows.
-  Tile* inStrip = b.UndoList[2]->TileB;
+  Tile* inStrip = b.TileOf(b.UndoList()[2].second);
   f.Tap(inStrip);
-  EXPECT_EQ(b.UndoList.size(), 3u);
+  EXPECT_EQ(b.UndoList().size(), 3u);
   f.host.puzzleMenuShowing = true;
   f.Tap(inStrip);
-  ASSERT_LT(b.UndoList.size(), 3u);
-  EXPECT_EQ(b.NumTilesLeft(), n - 2 * static_cast<int32_t>(b.UndoList.size()));
+  ASSERT_LT(b.UndoList().size(), 3u);
+  EXPECT_EQ(b.NumTilesLeft(), n - 2 * static_cast<int32_t>(b.UndoList().size()));
   EXPECT_FALSE(b.ListAnimationTileUndo.empty());
   f.board->TapAtWorld(inStrip->node().WorldPosition().xy());  // ignored while flying back
   f.Settle();
@@ -136,11 +137,11 @@ TEST(Board, UndoAndRestartBringTilesBack) {
   EXPECT_NE(inStrip->State(), TILE_STATE::MATCHED);
   EXPECT_EQ(inStrip->node().parent(), b.TransformTiles);
   EXPECT_EQ(inStrip->node().localPosition, inStrip->OriginalPosition);
-  EXPECT_EQ(inStrip->UndoMatch, nullptr);
+  EXPECT_EQ(rules::PairsToUndo(b.model, inStrip->index), 0u) << "its pair left the history";
 
   b.RestartBoard();
   f.Settle();
-  EXPECT_TRUE(b.UndoList.empty());
+  EXPECT_TRUE(b.UndoList().empty());
   EXPECT_EQ(b.NumTilesLeft(), n);
   EXPECT_EQ(FacesByCell(b), dealt);
   EXPECT_EQ(f.host.timeText, "00:00");
@@ -166,7 +167,7 @@ TEST(Board, ShuffleDropsMatchedTilesAndDealsTheRestAgain) {
   EXPECT_EQ(b.NumTilesInBoard(), n - 4);
   EXPECT_EQ(b.model.BoardList.size(), static_cast<size_t>(n - 4));
   EXPECT_EQ(b.SpawnedList.size(), static_cast<size_t>(n - 4));
-  EXPECT_TRUE(b.UndoList.empty());
+  EXPECT_TRUE(b.UndoList().empty());
   EXPECT_TRUE(b.HasUsedShuffle);
   EXPECT_EQ(b.NumShufflesUsed, 1);
   std::map<int32_t, int32_t> perFace;
@@ -176,6 +177,24 @@ TEST(Board, ShuffleDropsMatchedTilesAndDealsTheRestAgain) {
     EXPECT_EQ(count % 2, 0);
   }
   f.Settle();
+  // After a shuffle the history still goes by tile index (the board list is shorter than the
+  // tile table now): an undo brings back exactly the tiles of its pairs, onto their cells.
+  const int32_t left = b.NumTilesLeft();
+  ASSERT_TRUE(f.MatchAPair());
+  ASSERT_TRUE(f.MatchAPair());
+  f.Settle();
+  ASSERT_EQ(b.UndoList().size(), 2u);
+  const rules::MatchedPair older = b.UndoList()[0], newer = b.UndoList()[1];
+  b.UndoTo(older.second, false);
+  f.Settle();
+  EXPECT_TRUE(b.UndoList().empty());
+  EXPECT_EQ(b.NumTilesLeft(), left);
+  for (int32_t t : {older.first, older.second, newer.first, newer.second}) {
+    const rules::TileData& d = b.model.tile(t);
+    EXPECT_EQ(b.model.TileAt(d.Layer, d.Row, d.Column), t);
+    EXPECT_NE(d.State, TILE_STATE::MATCHED);
+    EXPECT_EQ(b.TileOf(t)->node().parent(), b.TransformTiles);
+  }
   // The shuffled board still plays to the end.
   for (const rules::DealtPair& pair : b.DealtPairs) {
     f.Tap(b.TileOf(pair.tileA));

@@ -3,8 +3,8 @@
 // box and the running shake or hint wiggle. The rule-bearing fields of a tile (cells, faces,
 // state, lock lists) live in the board's plain model (`rules::TileData`, reached through
 // `data()`), so that the rules run over plain data and the component only mirrors them on
-// screen; the fields that concern the scene (sprite, box, undo record, flight, tweens,
-// position) are here.
+// screen; the fields that concern the scene (sprite, box, flight, tweens, position) are here.
+// Whether a tile is matched, and with which, is the model's undo history.
 #include <cstdint>
 #include <memory>
 
@@ -22,14 +22,6 @@ namespace game {
 
 class Board;
 class Tile;
-
-// One matched pair, oldest first in the board's `UndoList`.
-struct UndoMatch {
-  Tile* TileA = nullptr;  // selected first
-  Tile* TileB = nullptr;  // completed the pair
-  bool IsFlying = false;
-  float TimeMatched = -1;  // game time of the match; -1 when restored from a save
-};
 
 // A pair on its way to the undo strip or back to the board.
 struct TilePairAnimation {
@@ -49,7 +41,6 @@ class Tile : public engine::Component {
 
   engine::Sprite* SpriteTile = nullptr;
   engine::BoxCollider* TheBoxCollider = nullptr;
-  game::UndoMatch* UndoMatch = nullptr;
   TilePairAnimation* MatchAnimation = nullptr;
   std::unique_ptr<TweenSequence> TweenShake;
   std::unique_ptr<TweenSequence> TweenHint;

@@ -87,13 +87,13 @@ class GoalManager : public SaveOwner, public PlayedBoards {
   // After a match: `timesMatched` are the TimeMatched of the undo list, oldest first;
   // `gameTime` is the game time now.
   void SetMatchedTile(std::span<const float> timesMatched, double gameTime);
-  // The same for the board's undo list (entries point to records with `TimeMatched`), at the
-  // current App's game time.
+  // The same for the board's undo list (entries with `TimeMatched`), at the current App's
+  // game time.
   template <typename UndoList>
   void SetMatchedTile(const UndoList& undoList) {
     std::vector<float> times;
     times.reserve(undoList.size());
-    for (const auto& entry : undoList) times.push_back(entry->TimeMatched);
+    for (const auto& entry : undoList) times.push_back(entry.TimeMatched);
     SetMatchedTile(times, GameTime());
   }
   bool CheckGoals();

@@ -219,8 +219,7 @@ TEST_F(GoalManagerTest, TheUndoListFormReadsTimeMatchedAtTheGameTime) {
   struct Entry {
     float TimeMatched;
   };
-  std::vector<std::unique_ptr<Entry>> undo;
-  for (float f : {0.f, 0.f, 0.f, 0.f, 0.f}) undo.push_back(std::make_unique<Entry>(Entry{f}));
+  const std::vector<Entry> undo(5, Entry{0.f});
   goals.SetMatchedTile(undo);  // game time 0: all five just now
   EXPECT_TRUE(goals.GoalCombo1->Obtained);
 }

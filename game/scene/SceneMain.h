@@ -354,12 +354,11 @@ class SceneMain : public engine::Component, public PanelHost {
 
  private:
   // Scene building (SceneMainBuild.cpp).
+  // Builds the parts (SceneParts.h), keeps what they made and wires what needs the scene.
   void BuildScene();
-  void BuildHud(engine::Node* ui);
-  void BuildPanels(engine::Node* ui);
-  void BuildPlayPanels(engine::Node* ui);
-  void BuildMessages(engine::Node* ui);
   void BuildOptions(engine::Node* ui);
+  // The message box's and the popup's hooks into the scene.
+  void ConnectMessages();
   // Connects the feed, the downloads and the error reports to this scene's message box and
   // popup (SceneMainOnline.cpp); their components outlive the scene, the hooks do not.
   void ConnectOnline();
@@ -379,7 +378,6 @@ class SceneMain : public engine::Component, public PanelHost {
   // The catalogue's owner: made before the save loads, which fills it.
   void CreateCatalogue();
   GoalManager* Goals() const;
-  void BuildFades(engine::Node* ui);
   void RegisterCommands();
   void FadeOutOverlay();
   void FirstTilesetOfRun();
@@ -400,7 +398,8 @@ class SceneMain : public engine::Component, public PanelHost {
   // What the catalogue asks of the board in play (the screens answer the rest).
   class CatalogueBridge;
   std::unique_ptr<CatalogueBridge> catalogueBridge_;
-  // The board's, the goals' and the tutorial's hosts (SceneMainAdapters.h).
+  // The board's, the goals' and the tutorial's hosts (SceneMainAdapters.h); the tutorial's is
+  // made once the board and the credits screen are built.
   class BoardAdapter;
   class GoalAdapter;
   class TutorialAdapter;

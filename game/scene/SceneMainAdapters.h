@@ -1,11 +1,15 @@
 #pragma once
-// The main scene's adapters: each answers one host interface (or the routing table's targets)
-// over the scene's fields, holding nothing but the scene. Private to the scene's own files.
+// The main scene's adapters: each answers one host interface (or the routing table's targets).
+// Those made once the scene is built hold only what they answer from (the parts of the scene
+// and the scene's operations they forward to); those the scene needs before its parts exist
+// (the board's and the goals' hosts, set before the save loads) and the routing table's read
+// the scene's fields as they are then. Private to the scene's own files.
 #include "engine/scene/Node.h"
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/board/BoardKeyboard.h"
+#include "game/board/BoardView.h"
 #include "game/goals/GoalHost.h"
 #include "game/scene/InputRoutes.h"
 #include "game/scene/SceneMain.h"
@@ -59,20 +63,27 @@ class SceneMain::MenuAdapter : public MenuHost {
   SceneMain& main_;
 };
 
+// The title's host: the tutorial it starts and the scene's menu buttons and tutorial board.
 class SceneMain::TitleAdapter : public TitleHost {
  public:
-  explicit TitleAdapter(SceneMain& main) : main_(main) {}
+  TitleAdapter(Tutorial* tutorial, std::function<void(bool)> showMenuButtons,
+               std::function<void()> startTutorialBoard)
+      : tutorial_(tutorial),
+        showMenuButtons_(std::move(showMenuButtons)),
+        startTutorialBoard_(std::move(startTutorialBoard)) {}
 
-  void ShowMenuButtons(bool show) override { main_.ShowMenuButtons(show); }
+  void ShowMenuButtons(bool show) override { showMenuButtons_(show); }
   void TutorialTouched() override {
-    if (!main_.TheTutorial) return;
-    main_.TheTutorial->TutorialTouchMessage = false;
-    main_.TheTutorial->TutorialMatchMessage = true;
+    if (!tutorial_) return;
+    tutorial_->TutorialTouchMessage = false;
+    tutorial_->TutorialMatchMessage = true;
   }
-  void StartTutorialBoard() override { main_.StartTutorialBoard(); }
+  void StartTutorialBoard() override { startTutorialBoard_(); }
 
  private:
-  SceneMain& main_;
+  Tutorial* tutorial_;
+  std::function<void(bool)> showMenuButtons_;
+  std::function<void()> startTutorialBoard_;
 };
 
 // The table's view of this scene: what each entry reads and what it drives.
@@ -128,7 +139,7 @@ class SceneMain::RouteAdapter : public RouteTargets {
     return Bar::Other;
   }
   void TapBoard(const RoutedTap& tap) override {
-    if (main_.TheBoard) main_.TheBoard->Tap(tap.pixel);
+    if (main_.TheBoard) main_.TheBoard->TheView->Tap(tap.pixel);
   }
   void PressButton(const RoutedTap& tap) override { tap.button->Press(); }
 
@@ -193,7 +204,7 @@ class SceneMain::BoardAdapter : public BoardHost {
   void SetCurrentBoard(const std::string& boardFile) override;
   bool IsCatalogueBoard(const std::string& boardFile) const override;
   std::string TilesetOption() const override;
-  void SetMatchedTile(const std::vector<std::unique_ptr<UndoMatch>>& undoList) override;
+  void SetMatchedTile(const std::vector<rules::MatchedPair>& undoList) override;
   void SetCompletedBoard(const BoardRecord& record) override;
   int32_t NumCompletedBoards() const override;
 
@@ -236,21 +247,24 @@ class SceneMain::GoalAdapter : public GoalHost {
   SceneMain& main_;
 };
 
-// The tutorial's and the help page's host.
+// The tutorial's and the help page's host: the board's undo history, the credits screen and
+// the scene's menu buttons.
 class SceneMain::TutorialAdapter : public TutorialHost {
  public:
-  explicit TutorialAdapter(SceneMain& main) : main_(main) {}
+  TutorialAdapter(const Board* board, QuorvinPanel* credits,
+                  std::function<void(bool)> showMenuButtons)
+      : board_(board), credits_(credits), showMenuButtons_(std::move(showMenuButtons)) {}
 
-  void ShowMenuButtons(bool show) override { main_.ShowMenuButtons(show); }
-  size_t UndoListCount() const override {
-    return main_.TheBoard ? main_.TheBoard->UndoList.size() : 0;
-  }
+  void ShowMenuButtons(bool show) override { showMenuButtons_(show); }
+  size_t UndoListCount() const override { return board_ ? board_->UndoList().size() : 0; }
   void ShowCredits() override {
-    if (main_.TheCreditsBehaviour) main_.TheCreditsBehaviour->Activate();
+    if (credits_) credits_->Activate();
   }
 
  private:
-  SceneMain& main_;
+  const Board* board_;
+  QuorvinPanel* credits_;
+  std::function<void(bool)> showMenuButtons_;
 };
 
 }  // namespace game

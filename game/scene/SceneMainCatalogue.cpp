@@ -51,7 +51,7 @@ class SceneMain::CatalogueBridge : public CataloguePlayHost {
   // player's all the same: leaving it is asked too.
   bool IsBoardPlayingWithTimer() const override {
     const Board* b = main_.TheBoard;
-    return main_.IsBoardPlaying() && (b->StartedTime || b->BoardTime > 0 || !b->UndoList.empty());
+    return main_.IsBoardPlaying() && (b->StartedTime || b->BoardTime > 0 || !b->UndoList().empty());
   }
   void AskYesNo(const std::string& textId, const std::string& yesId, const std::string& noId,
                 std::function<void(bool)> reply) override {
@@ -75,8 +75,7 @@ class SceneMain::CatalogueBridge : public CataloguePlayHost {
 
 SceneMain::SceneMain()
     : boardAdapter_(std::make_unique<BoardAdapter>(*this)),
-      goalAdapter_(std::make_unique<GoalAdapter>(*this)),
-      tutorialAdapter_(std::make_unique<TutorialAdapter>(*this)) {}
+      goalAdapter_(std::make_unique<GoalAdapter>(*this)) {}
 SceneMain::~SceneMain() = default;
 
 void SceneMain::CreateCatalogue() {
@@ -223,8 +222,7 @@ std::string SceneMain::BoardAdapter::TilesetOption() const {
   return options ? options->Tileset : std::string();
 }
 
-void SceneMain::BoardAdapter::SetMatchedTile(
-    const std::vector<std::unique_ptr<UndoMatch>>& undoList) {
+void SceneMain::BoardAdapter::SetMatchedTile(const std::vector<rules::MatchedPair>& undoList) {
   if (GoalManager* goals = main_.Goals()) goals->SetMatchedTile(undoList);
 }
 

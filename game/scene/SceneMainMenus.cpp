@@ -10,7 +10,11 @@ namespace game {
 
 void SceneMain::HandHostsToPanels() {
   if (!menuAdapter_) menuAdapter_ = std::make_unique<MenuAdapter>(*this);
-  if (!titleAdapter_) titleAdapter_ = std::make_unique<TitleAdapter>(*this);
+  if (!titleAdapter_) {
+    titleAdapter_ = std::make_unique<TitleAdapter>(
+        TheTutorial, [this](bool show) { ShowMenuButtons(show); },
+        [this] { StartTutorialBoard(); });
+  }
   // Every panel of the scene keeps its bookkeeping here, whichever builder made it.
   scene().Visit([this](engine::Node& n) {
     for (const auto& c : n.components()) {

@@ -179,8 +179,8 @@ void SceneMain::HideUndoList() {
 }
 
 void SceneMain::SetUndoBackgroundShown(bool shown) {
-  if (TheBoard && TheBoard->SpriteUndoBackground) {
-    TheBoard->SpriteUndoBackground->node().SetActive(shown);
+  if (TheBoard && TheBoard->TheUndoStrip && TheBoard->TheUndoStrip->Background) {
+    TheBoard->TheUndoStrip->Background->node().SetActive(shown);
   }
 }
 

@@ -7,19 +7,25 @@
 #include "engine/scene/Node.h"
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
+#include "game/board/BoardKeyboard.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/goals/GoalManager.h"
 #include "game/persistence/QuorvinSave.h"
 #include "game/platform/QuorvinPlatform.h"
 #include "game/platform/QvLibrary.h"
+#include "game/scene/HudCounters.h"
 #include "game/scene/SceneMainTestSupport.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
 #include "game/tutorial/Tutorial.h"
+#include "game/ui/MessageBoxBehaviour.h"
+#include "game/ui/PopupMessageBehaviour.h"
+#include "game/ui/PopupProgressBehaviour.h"
 #include "game/ui/panels/GameMenuBehaviour.h"
 #include "game/ui/panels/PuzzleMenuBehaviour.h"
 #include "game/ui/panels/StartupBehaviour.h"
+#include "game/ui/stars/FinishedBehaviour.h"
 #include "game/ui/stars/StarsBehaviour.h"
 
 namespace game {
@@ -90,6 +96,67 @@ TEST(SceneMainStart, FirstLaunchShowsTheTapMessageAndSavesThatItHasRun) {
   EXPECT_FALSE(m.TheTutorial->IsActive);
   EXPECT_FALSE(m.TheTutorial->TutorialLastMessage);
   EXPECT_EQ(m.TheBoard->NumTilesLeft(), m.TheBoard->NumTilesInBoard() - 6);
+}
+
+// What the scene keeps is what its part builders made, each where its name says: a field
+// handed the wrong part of a builder's result would act on another panel.
+TEST(SceneMainStart, EachKeptPartIsTheNodeItsBuilderNamedInTheScenesTree) {
+  MainSceneRun run;
+  SceneMain& m = run.main();
+  const auto within = [&m](const engine::Node* n) {
+    for (; n; n = n->parent()) {
+      if (n == &m.node()) return true;
+    }
+    return false;
+  };
+  const struct {
+    const engine::Node* node;
+    const char* name;
+    const engine::Component* holder;  // the component that sits on the node, if one does
+  } parts[] = {
+      {m.GoUndoList, "GoUndoList", nullptr},
+      {m.GoButtonMenu, "GoButtonMenu", nullptr},
+      {m.GoButtonPuzzleMenu, "GoButtonPuzzleMenu", nullptr},
+      {m.TransformPanelStars, "TransformPanelStars", nullptr},
+      {m.TransformPanelLeftGameMenu, "TransformPanelLeftGameMenu", m.TheGameMenuBehaviour},
+      {m.TransformPanelLeftPuzzleMenu, "TransformPanelLeftPuzzleMenu", m.ThePuzzleMenuBehaviour},
+      {m.TransformPanelRightStartup, "TransformPanelRightStartup", m.TheStartupBehaviour},
+      {m.TransformPanelRightBoardsGroups, "TransformPanelRightBoardsGroups", m.TheBoardGroupList},
+      {m.TransformPanelRightBoards, "TransformPanelRightBoards", m.TheBoardList},
+      {m.TransformPanelRightDaily, "TransformPanelRightDaily", m.TheDailyScreenBehaviour},
+      {m.TransformPanelRightGoals, "TransformPanelRightGoals", m.TheGoalList},
+      {m.TransformPanelRightHelp, "TransformPanelRightHelp", m.TheHelpBehaviour},
+      {m.TransformPanelRightCredits, "TransformPanelRightCredits", m.TheCreditsBehaviour},
+      {m.TransformPanelNoMoreMatches, "TransformPanelNoMoreMatches", nullptr},
+      {m.TransformPanelFinished, "TransformPanelFinished", nullptr},
+      {m.TransformPanelFinishedWindow, "TransformPanelFinishedWindow", nullptr},
+      {m.TransformPanelMessageBox, nullptr, m.TheMessageBoxBehaviour},
+      {m.TransformPanelPopupMessage, nullptr, m.ThePopupMessageBehaviour},
+      {m.TransformPanelPopupProgress, nullptr, m.ThePopupProgressBehaviour},
+      {m.TransformPanelQuorvinAdBanner, "TransformPanelQuorvinAdBanner", nullptr},
+      {m.TransformPanelQuorvinAdInterstitial, "TransformPanelQuorvinAdInterstitial", nullptr},
+      {m.SpriteBlackBackground ? &m.SpriteBlackBackground->node() : nullptr,
+       "SpriteBlackBackground", nullptr},
+      {m.SpriteOverlayBlackBackground ? &m.SpriteOverlayBlackBackground->node() : nullptr,
+       "SpriteOverlayBlackBackground", nullptr},
+  };
+  for (const auto& p : parts) {
+    SCOPED_TRACE(p.name ? p.name : "a panel's own node");
+    ASSERT_NE(p.node, nullptr);
+    EXPECT_TRUE(within(p.node));
+    if (p.name) {
+      EXPECT_EQ(p.node->name(), p.name);
+    }
+    if (p.holder) {
+      EXPECT_EQ(&p.holder->node(), p.node);
+    }
+  }
+  EXPECT_EQ(m.TheBoard->TransformUndoList->parent(), m.GoUndoList);
+  EXPECT_EQ(&m.TheBoardKeyboard->node(), &m.TheBoard->node());
+  EXPECT_EQ(m.TextTime, m.TheCounters->TextTime);
+  EXPECT_EQ(m.TextMatchesLeftShadow, m.TheCounters->TextMatchesLeftShadow);
+  EXPECT_TRUE(within(&m.TheStarsBehaviour->node()));
+  EXPECT_TRUE(within(&m.TheFinishedBehaviour->node()));
 }
 
 TEST(SceneMainStart, TheStartSchedulesTheThreeWeeklyRemindersWhenNotificationsAreOn) {

@@ -27,7 +27,7 @@ struct BoardTutorialHost : TutorialHost {
   Board* board = nullptr;
   int buttonsShown = 0, buttonsHidden = 0, credits = 0;
   void ShowMenuButtons(bool show) override { ++(show ? buttonsShown : buttonsHidden); }
-  size_t UndoListCount() const override { return board ? board->UndoList.size() : 0; }
+  size_t UndoListCount() const override { return board ? board->UndoList().size() : 0; }
   void ShowCredits() override { ++credits; }
 };
 

@@ -142,7 +142,7 @@ TEST(Tutorial, UndoExplanationNeedsAMatchAndIsSeenOnlyAfterAStripUndo) {
   // A restart undoes every match but is no lesson learnt.
   t.f.board->RestartBoard();
   t.f.Settle();
-  EXPECT_TRUE(t.f.board->UndoList.empty());
+  EXPECT_TRUE(t.f.board->UndoList().empty());
   EXPECT_FALSE(t.options->TutorialUndoShown);
   EXPECT_TRUE(tut.TutorialUndoMessage);
 
@@ -151,7 +151,7 @@ TEST(Tutorial, UndoExplanationNeedsAMatchAndIsSeenOnlyAfterAStripUndo) {
   t.f.Settle();
   tut.ShowUndoMessage();
   // A tap on the strip's older pair undoes both.
-  t.f.board->UndoTo(t.f.board->UndoList.front().get(), true);
+  t.f.board->UndoTo(t.f.board->UndoList().front().first, true);
   EXPECT_TRUE(t.options->TutorialUndoShown);
   EXPECT_FALSE(tut.TutorialUndoMessage);
   EXPECT_TRUE(tut.UndoOverlay.IsShown()) << "it fades out first";
@@ -171,7 +171,7 @@ TEST(Tutorial, SeenUndoExplanationSurvivesASaveAndALoad) {
   t.f.Settle();
   t.MatchNextPair();
   t.tutorial->ShowUndoMessage();
-  t.f.board->UndoTo(t.f.board->UndoList.back().get(), true);
+  t.f.board->UndoTo(t.f.board->UndoList().back().second, true);
   ASSERT_TRUE(t.options->TutorialUndoShown);
   t.options->Save();
   t.f.manager->SaveItems(false);

@@ -51,10 +51,14 @@ struct TileData {
   void ResetForShuffle();
 };
 
-// A matched pair by tile index: the tile selected first, then the one that completed it.
+// A matched pair by tile index: the tile selected first, then the one that completed it,
+// with the game time of the match (-1 for a pair restored from a save). The matched pairs,
+// oldest first, are the board's undo history.
 struct MatchedPair {
   int32_t first = NO_TILE;
   int32_t second = NO_TILE;
+  float TimeMatched = -1;
+  bool Holds(int32_t tile) const { return tile != NO_TILE && (first == tile || second == tile); }
   friend bool operator==(const MatchedPair&, const MatchedPair&) = default;
 };
 

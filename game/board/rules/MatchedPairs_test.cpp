@@ -28,5 +28,23 @@ TEST(MatchedPairs, MatchAndUnmatchKeepTheHistoryAndTheTilesLeft) {
   EXPECT_EQ(board.tile(4).State, TILE_STATE::NONE);
 }
 
+TEST(MatchedPairs, AnUndoReachesBackToThePairHoldingTheTile) {
+  BoardModel board = BuildBoardModel(
+      shapes::FromAnchors({{0, 0, 0}, {0, 0, 2}, {0, 0, 4}, {0, 0, 6}, {0, 0, 8}, {0, 0, 10}}));
+  MatchPair(board, 4, 1, 2.5f);
+  MatchPair(board, 0, 5, 3.0f);
+  EXPECT_EQ(board.MatchedPairs.front().TimeMatched, 2.5f);
+  const struct {
+    int32_t tile;
+    size_t pairs;
+  } cases[] = {
+      {5, 1},       {0, 1},  // either tile of the newest pair
+      {1, 2},       {4, 2},  // the older pair comes back with every pair after it
+      {2, 0},                // a tile in play is in no pair
+      {NO_TILE, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PairsToUndo(board, c.tile), c.pairs) << c.tile;
+}
+
 }  // namespace
 }  // namespace game::rules
