@@ -133,6 +133,11 @@ OPTIONS = ["press SceneMain.ButtonMenu", "frames 40", "press GameMenuBehaviour.B
 CLOSE_OPTIONS = ["press GameMenuBehaviour.ButtonClose", "frames 60", "wait-requests"]
 
 
+def download(item):
+    """Chooses a list entry that is downloaded first; it is applied once its file is in."""
+    return ["press " + item, "frames 10", "wait-network 120", "frames 60"]
+
+
 def finish(board):
     return ["select " + board, "frames 30", "press GameMenuBehaviour.ButtonCheat",
             "wait-requests", "frames 400", "wait-requests"]
@@ -174,8 +179,8 @@ def main():
                   + OPTIONS + ["slide ScollBarMusic 0.2", "slide ScollBarSound 0.9",
                                "press OptionsBehaviour.ToggleTime",
                                "press OptionsBehaviour.ToggleMatchesLeft",
-                               "press BackgroundItem.ScBackground-03", "wait-network",
-                               "press TilesetItem.cards", "wait-network", "frames 60"]
+                               *download("BackgroundItem.ScBackground-03"),
+                               *download("TilesetItem.cards")]
                   + CLOSE_OPTIONS + finish("standard/001") + finish("standard/002") + [state])
         after_a = d[-1]
         if after_a["accounts"]["savenumber"] < 1:
@@ -193,10 +198,11 @@ def main():
             fail("A's options: %s" % chosen)
 
         # B chooses a background of its own (downloaded from the server).
-        d = b.run(OPTIONS + ["press BackgroundItem.ScBackground-05", "wait-network", "frames 60"]
-                  + CLOSE_OPTIONS + ["dump options"])
+        d = b.run(OPTIONS + download("BackgroundItem.ScBackground-05") + CLOSE_OPTIONS
+                  + ["dump options messageBox log"])
         if d[-1]["options"]["Background"] != "ScBackground-05":
-            fail("B's background: %s" % d[-1]["options"]["Background"])
+            fail("B's background: %s %s %s" % (d[-1]["options"]["Background"],
+                                                d[-1]["messageBox"], d[-1]["log"][-20:]))
 
         # B asks for a password by mail.
         b.run(OPEN + ["expect accounts.screen \"register\"",
