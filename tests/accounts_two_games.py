@@ -6,8 +6,12 @@ identifier, against a server that this script starts in a fresh folder (SQLite, 
 in a schema of its own when TESS_TEST_WIRE_POSTGRES=1 and PG* name a cluster). Passwords are
 read from the server's outbox, as a player would read the mail.
 
-  A registers, finishes two boards, and its save goes to the server.
-  B asks for a password by mail, logs in and fetches A's progress (records, stars, goals);
+  A registers, changes its options (volumes, clock, matches left, background, tile set),
+    finishes two boards, and its save goes to the server.
+  B picks a background of its own, asks for a password by mail, logs in and fetches A's
+    progress (records, stars, goals, options by their merge rules: A's volumes, clock and
+    matches left, B's own background and tile set, since a local choice is kept), all of it
+    applied on B's screen;
     a kill right after the fetch leaves either the old or the merged progress, never a mix;
     B finishes a third board.
   A, started again, has all three; it removes its device and the panel opens on the
@@ -124,6 +128,16 @@ OPEN = ["press QuorvinAccountsBehavior.ShowPanel", "wait-requests"]
 OK = "frames 30\npress MessageBoxBehaviour.ButtonConfirm\nframes 30"
 
 
+OPTIONS = ["press SceneMain.ButtonMenu", "frames 40", "press GameMenuBehaviour.ButtonOptions",
+           "frames 40"]
+CLOSE_OPTIONS = ["press GameMenuBehaviour.ButtonClose", "frames 60", "wait-requests"]
+
+
+def download(item):
+    """Chooses a list entry that is downloaded first; it is applied once its file is in."""
+    return ["press " + item, "frames 10", "wait-network 120", "frames 60"]
+
+
 def finish(board):
     return ["select " + board, "frames 30", "press GameMenuBehaviour.ButtonCheat",
             "wait-requests", "frames 400", "wait-requests"]
@@ -133,6 +147,11 @@ def login(password):
     return OPEN + ["press QuorvinAccountsBehavior.ShowLogin", "focus inputLoginEmail",
                    "type " + EMAIL, "focus inputLoginPassword", "type " + password,
                    "press QuorvinAccountsBehavior.ButtonSubmitLogin", "wait-requests"]
+
+
+def current(dump, kind):
+    """The entry of the options screen's list that is on screen."""
+    return [e["name"] for e in dump["optionsScreen"][kind] if e["current"]]
 
 
 def completed(dump):
@@ -148,14 +167,21 @@ def main():
     server = Server(root)
     try:
         a, b, c = (Game(root, n, server) for n in "abc")
-        state = "dump accounts stats records options goals log"
+        state = ("dump accounts stats records options goals log musicVolume TextTime "
+                 "TextMatchesLeft optionsScreen")
 
         # A registers and sends two finished boards.
         d = a.run(OPEN + ["expect accounts.screen \"register\"", "focus inputRegisterEmail",
                           "type " + EMAIL, "press QuorvinAccountsBehavior.ButtonRegister",
                           OK, "wait-requests", "expect accounts.hasAccount true",
-                          "expect accounts.screen \"manage\"", OK]
-                  + finish("standard/001") + finish("standard/002") + [state])
+                          "expect accounts.screen \"manage\"", OK, "press GameMenuBehaviour.ButtonClose",
+                          "frames 60"]
+                  + OPTIONS + ["slide ScollBarMusic 0.2", "slide ScollBarSound 0.9",
+                               "press OptionsBehaviour.ToggleTime",
+                               "press OptionsBehaviour.ToggleMatchesLeft",
+                               *download("BackgroundItem.ScBackground-03"),
+                               *download("TilesetItem.cards")]
+                  + CLOSE_OPTIONS + finish("standard/001") + finish("standard/002") + [state])
         after_a = d[-1]
         if after_a["accounts"]["savenumber"] < 1:
             fail("A's save was not stored: %s" % after_a["accounts"])
@@ -163,6 +189,20 @@ def main():
             fail("A's records: %s" % completed(after_a))
         if len(server.passwords(EMAIL)) != 1:
             fail("the registration mailed no password")
+        chosen = {k: after_a["options"][k] for k in
+                  ("MusicVolume", "SoundVolume", "ShowTime", "ShowMatchesLeft", "Background",
+                   "Tileset")}
+        if chosen != {"MusicVolume": 0.2, "SoundVolume": 0.9, "ShowTime": True,
+                      "ShowMatchesLeft": True, "Background": "ScBackground-03",
+                      "Tileset": "cards"}:
+            fail("A's options: %s" % chosen)
+
+        # B chooses a background of its own (downloaded from the server).
+        d = b.run(OPTIONS + download("BackgroundItem.ScBackground-05") + CLOSE_OPTIONS
+                  + ["dump options messageBox log"])
+        if d[-1]["options"]["Background"] != "ScBackground-05":
+            fail("B's background: %s %s %s" % (d[-1]["options"]["Background"],
+                                                d[-1]["messageBox"], d[-1]["log"][-20:]))
 
         # B asks for a password by mail.
         b.run(OPEN + ["expect accounts.screen \"register\"",
@@ -190,10 +230,23 @@ def main():
             fail("B lacks A's goals: %s %s" % (obtained(after_a), obtained(fetched)))
         if fetched["stats"]["NumCompletedBoards"] != after_a["stats"]["NumCompletedBoards"]:
             fail("B's statistics after the fetch: %s" % fetched["stats"])
+        # Options: A's values where the other save's value wins, B's own background and tile
+        # set (a local name is kept); and the screen shows them at once.
+        got = {k: fetched["options"][k] for k in chosen}
+        want = dict(chosen, Background="ScBackground-05", Tileset="classic6")
+        if got != want:
+            fail("B's options after the fetch: %s, not %s" % (got, want))
+        shown = (fetched["musicVolume"], fetched["TextTime"], fetched["TextMatchesLeft"],
+                 current(fetched, "backgrounds"), current(fetched, "tilesets"))
+        if shown != (0.2, True, True, ["ScBackground-05"], ["classic6"]):
+            fail("B's screen after the fetch (music, clock, matches left, background, tile set): "
+                 "%s" % (shown,))
         # After the kill: the old progress or the merged one, never a mix.
-        old = completed(killed) == [] and killed["stats"]["NumCompletedBoards"] == 0
+        old = (completed(killed) == [] and killed["stats"]["NumCompletedBoards"] == 0
+               and killed["options"]["MusicVolume"] == 0.4 and not killed["options"]["ShowTime"])
         merged = (completed(killed) == completed(after_a)
-                  and killed["stats"]["NumCompletedBoards"] == 2)
+                  and killed["stats"]["NumCompletedBoards"] == 2
+                  and killed["options"]["MusicVolume"] == 0.2 and killed["options"]["ShowTime"])
         if not (old or merged):
             fail("after the kill B holds a mix: %s %s" % (completed(killed), killed["stats"]))
         print("after the kill B holds the %s progress" % ("old" if old else "merged"))

@@ -24,6 +24,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/net/Http.h"
 #include "engine/time/Routine.h"
@@ -177,6 +179,13 @@ class QuorvinAccountsBehavior : public ScreenPanel, public AccountsSaveSink {
   // Builds the screens into the card's content; called once after ScreenPanel::Build.
   void BuildPanel();
   void LayoutPanel();
+  // Steps each button's label down in size until it fits its button on one line, or on two at
+  // the label size: every language's texts fit this way.
+  void FitButtonLabels();
+  // Each button's label with the width its button gives it.
+  const std::vector<std::pair<engine::TextLabel*, float>>& ButtonLabels() const {
+    return buttonLabels_;
+  }
   Screen ScreenShown() const;
   bool IsWaitingShown() const;
   bool IsRetrieveShown() const;
@@ -246,6 +255,7 @@ class QuorvinAccountsBehavior : public ScreenPanel, public AccountsSaveSink {
   std::optional<engine::HttpResponse> answer_;
   engine::RoutineId waiting_;
   TextFieldBehaviour* focused_ = nullptr;
+  std::vector<std::pair<engine::TextLabel*, float>> buttonLabels_;
   std::unique_ptr<TweenSequence> notice_;
   std::unique_ptr<TweenSequence> shake_;
   engine::TweenId waitingFade_;

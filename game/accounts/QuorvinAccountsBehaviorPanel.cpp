@@ -38,6 +38,8 @@ constexpr engine::Color kWaitingHidden{36 / 255.0f, 36 / 255.0f, 36 / 255.0f, 0}
 constexpr float kNoticeOut = 750;
 constexpr float kStripHeight = 56;
 constexpr float kPadding = 16;
+// Button labels start at this size and step down to the label size where a language needs it.
+constexpr float kButtonType = ui::kTypeLabel + 2;
 constexpr engine::Color kDialogFace{0.11f, 0.11f, 0.12f, 1};
 constexpr engine::Color kCursor{1, 1, 0, 1};
 
@@ -68,9 +70,11 @@ ui::LabelStyle BodyStyle(float maxWidth) {
   return s;
 }
 
-// A button with a fixed label, on the accent art for the main action of a screen.
+// A button whose label shows the text of `textId`, on the accent art for the main action of a
+// screen. The label is kept in `labels` with the room the button gives it, for the fitting.
 ButtonBehaviour* TextButton(Node* parent, const char* name, Vec3 at, const char* method,
-                            const std::string& label, Vec2 size, bool accent) {
+                            const std::string& textId, Vec2 size, bool accent,
+                            std::vector<std::pair<engine::TextLabel*, float>>& labels) {
   ui::ButtonStyle style;
   style.size = size;
   style.backing = accent ? "button-accent" : "button";
@@ -79,8 +83,9 @@ ButtonBehaviour* TextButton(Node* parent, const char* name, Vec3 at, const char*
     if (Node* back = b->node().Find("Backing")) back->color = ui::kButtonFace;
   }
   ui::LabelStyle ls;
-  ls.size = ui::kTypeLabel + 2;
-  ui::MakeLabel(&b->node(), "Label", {0, 0, -0.1f}, "", ls, label);
+  ls.size = kButtonType;
+  labels.emplace_back(ui::MakeLabel(&b->node(), "Label", {0, 0, -0.1f}, textId, ls, Text(textId)),
+                      size.x - 2 * kPadding);
   return b;
 }
 
@@ -99,7 +104,7 @@ void DialogBacking(Node* dialog, Vec2 size, float centreY) {
 // a left-aligned label, placeholder and cursor.
 TextFieldBehaviour* MakeTextField(Node* parent, std::string name, engine::Vec3 position,
                                   engine::Vec2 size, TextFieldBehaviour::Mode mode,
-                                  const std::string& placeholderText,
+                                  const std::string& placeholderId,
                                   const std::string& focusCommand) {
   ui::ButtonStyle style;
   style.size = size;
@@ -115,7 +120,7 @@ TextFieldBehaviour* MakeTextField(Node* parent, std::string name, engine::Vec3 p
   const engine::Vec3 left{-size.x / 2 + kPadding, 0, -1};
   f->label = ui::MakeLabel(&n, "Text", left, "", ls);
   ls.color = ui::kTextSecondary;
-  f->placeholder = ui::MakeLabel(&n, "Placeholder", left, "", ls, placeholderText);
+  f->placeholder = ui::MakeLabel(&n, "Placeholder", left, placeholderId, ls, Text(placeholderId));
   ls.color = kCursor;
   f->cursor = ui::MakeLabel(&n, "Cursor", left, "", ls, "|");
   f->cursor->node().SetActive(false);
@@ -158,76 +163,76 @@ void QuorvinAccountsBehavior::BuildPanel() {
 
   // Registration.
   contentRegister = ui::MakeNode(contentMainWindow, "contentRegister");
-  ui::MakeLabel(contentRegister, "Intro", {0, 130, 0}, "", BodyStyle(wrap),
-                "Keep your progress safe and play on every device: create an account with "
-                "your e-mail address. We mail you the password.");
+  ui::MakeLabel(contentRegister, "Intro", {0, 130, 0}, "ACC INTRO REGISTER", BodyStyle(wrap),
+                Text("ACC INTRO REGISTER"));
   inputRegisterEmail = MakeTextField(contentRegister, "inputRegisterEmail", {0, 40, 0}, kFieldSize,
-                                     TextFieldBehaviour::Mode::Email, "E-mail address",
+                                     TextFieldBehaviour::Mode::Email, "ACC FIELD EMAIL",
                                      std::string(kClass) + ".Focus_inputRegisterEmail");
   inputRegisterEmail->onSubmit = [this] { ButtonRegister(); };
-  TextButton(contentRegister, "ButtonRegister", {0, -36, 0}, "ButtonRegister", "Create account",
-             kButtonSize, true);
-  goTextAlreadyHaveAccount =
-      &TextButton(contentRegister, "goTextAlreadyHaveAccount", {0, -112, 0},
-                  "ButtonAlreadyHaveAccount", "I already have an account", kButtonSize, false)
-           ->node();
+  TextButton(contentRegister, "ButtonRegister", {0, -36, 0}, "ButtonRegister", "ACC BTN REGISTER",
+             kButtonSize, true, buttonLabels_);
+  goTextAlreadyHaveAccount = &TextButton(contentRegister, "goTextAlreadyHaveAccount", {0, -112, 0},
+                                         "ButtonAlreadyHaveAccount", "ACC BTN HAVE ACCOUNT",
+                                         kButtonSize, false, buttonLabels_)
+                                  ->node();
 
   // Login, with the retrieve dialog inside it.
   contentLogin = ui::MakeNode(contentMainWindow, "contentLogin");
-  ui::MakeLabel(contentLogin, "Intro", {0, 150, 0}, "", BodyStyle(wrap),
-                "Log in with your e-mail address and the password we mailed you.");
+  ui::MakeLabel(contentLogin, "Intro", {0, 150, 0}, "ACC INTRO LOGIN", BodyStyle(wrap),
+                Text("ACC INTRO LOGIN"));
   inputLoginEmail = MakeTextField(contentLogin, "inputLoginEmail", {0, 80, 0}, kFieldSize,
-                                  TextFieldBehaviour::Mode::Email, "E-mail address",
+                                  TextFieldBehaviour::Mode::Email, "ACC FIELD EMAIL",
                                   std::string(kClass) + ".Focus_inputLoginEmail");
   inputLoginPassword = MakeTextField(contentLogin, "inputLoginPassword", {0, 12, 0}, kFieldSize,
-                                     TextFieldBehaviour::Mode::Password, "Password",
+                                     TextFieldBehaviour::Mode::Password, "ACC FIELD PASSWORD",
                                      std::string(kClass) + ".Focus_inputLoginPassword");
   inputLoginEmail->onSubmit = [this] { Focus(inputLoginPassword); };
   inputLoginPassword->onSubmit = [this] { ButtonSubmitLogin(); };
-  TextButton(contentLogin, "ButtonSubmitLogin", {0, -64, 0}, "ButtonSubmitLogin", "Log in",
-             kButtonSize, true);
+  TextButton(contentLogin, "ButtonSubmitLogin", {0, -64, 0}, "ButtonSubmitLogin", "ACC BTN LOGIN",
+             kButtonSize, true, buttonLabels_);
   TextButton(contentLogin, "ButtonRetrievePwd", {0, -136, 0}, "ButtonRetrievePwd",
-             "Mail me a password", kButtonSize, false);
+             "ACC BTN MAIL PWD", kButtonSize, false, buttonLabels_);
 
   subcontentRetrievePwd = ui::MakeNode(contentLogin, "subcontentRetrievePwd", {0, 0, -3});
   DialogBacking(subcontentRetrievePwd, {560, 420}, -6);
-  ui::MakeLabel(subcontentRetrievePwd, "Text", {0, 110, -1}, "", BodyStyle(wrap),
-                "Enter your e-mail address and we will mail you a password.");
+  ui::MakeLabel(subcontentRetrievePwd, "Text", {0, 110, -1}, "ACC INTRO RETRIEVE", BodyStyle(wrap),
+                Text("ACC INTRO RETRIEVE"));
   inputRetrievePwdEmail =
       MakeTextField(subcontentRetrievePwd, "inputRetrievePwdEmail", {0, 30, -1}, kFieldSize,
-                    TextFieldBehaviour::Mode::Email, "E-mail address",
+                    TextFieldBehaviour::Mode::Email, "ACC FIELD EMAIL",
                     std::string(kClass) + ".Focus_inputRetrievePwdEmail");
   inputRetrievePwdEmail->onSubmit = [this] { ButtonSubmitRetrievePwd(); };
   TextButton(subcontentRetrievePwd, "ButtonSubmitRetrievePwd", {114, -60, -1},
-             "ButtonSubmitRetrievePwd", "Send", kSmallButtonSize, true);
+             "ButtonSubmitRetrievePwd", "ACC BTN SEND", kSmallButtonSize, true, buttonLabels_);
   TextButton(subcontentRetrievePwd, "ButtonCancelResendPwd", {-114, -60, -1},
-             "ButtonCancelResendPwd", Text("ACC BTN CANCEL"), kSmallButtonSize, false);
+             "ButtonCancelResendPwd", "ACC BTN CANCEL", kSmallButtonSize, false, buttonLabels_);
 
   // The account screen, with the delete dialog.
   contentManage = ui::MakeNode(contentMainWindow, "contentManage");
   textAccountEmail =
       ui::MakeLabel(contentManage, "textAccountEmail", {0, 150, 0}, "", BodyStyle(wrap));
   goRefreshButton = &TextButton(contentManage, "goRefreshButton", {-114, 70, 0}, "ButtonRefresh",
-                                "Refresh", kSmallButtonSize, true)
+                                "ACC BTN REFRESH", kSmallButtonSize, true, buttonLabels_)
                          ->node();
-  goForceSaveButton = &TextButton(contentManage, "goForceSaveButton", {114, 70, 0},
-                                  "ButtonForceSave", "Save now", kSmallButtonSize, true)
-                           ->node();
+  goForceSaveButton =
+      &TextButton(contentManage, "goForceSaveButton", {114, 70, 0}, "ButtonForceSave",
+                  "ACC BTN SAVE NOW", kSmallButtonSize, true, buttonLabels_)
+           ->node();
   TextButton(contentManage, "ButtonDeleteAccount", {0, -6, 0}, "ButtonDeleteAccount",
-             "Delete account or remove device", kButtonSize, false);
-  TextButton(contentManage, "ButtonHelp", {0, -82, 0}, "ButtonHelp", "Help", kButtonSize, false);
+             "ACC BTN DELETE OR REMOVE", kButtonSize, false, buttonLabels_);
+  TextButton(contentManage, "ButtonHelp", {0, -82, 0}, "ButtonHelp", "ACC BTN HELP", kButtonSize,
+             false, buttonLabels_);
 
   subcontentDeleteAccount = ui::MakeNode(contentManage, "subcontentDeleteAccount", {0, 0, -3});
   DialogBacking(subcontentDeleteAccount, {560, 336}, 12);
-  ui::MakeLabel(subcontentDeleteAccount, "Text", {0, 130, -1}, "", BodyStyle(wrap),
-                "Delete the account with the progress saved in it, or only remove this device "
-                "from it?");
+  ui::MakeLabel(subcontentDeleteAccount, "Text", {0, 130, -1}, "ACC ASK DELETE OR REMOVE",
+                BodyStyle(wrap), Text("ACC ASK DELETE OR REMOVE"));
   TextButton(subcontentDeleteAccount, "ButtonDeleteAccount_Delete", {0, 50, -1},
-             "ButtonDeleteAccount_Delete", "Delete account", kButtonSize, true);
+             "ButtonDeleteAccount_Delete", "ACC BTN DELETE", kButtonSize, true, buttonLabels_);
   TextButton(subcontentDeleteAccount, "ButtonDeleteAccount_Remove", {0, -22, -1},
-             "ButtonDeleteAccount_Remove", "Remove from this device", kButtonSize, false);
+             "ButtonDeleteAccount_Remove", "ACC BTN REMOVE", kButtonSize, false, buttonLabels_);
   TextButton(subcontentDeleteAccount, "ButtonDeleteAccount_Cancel", {0, -94, -1},
-             "ButtonDeleteAccount_Cancel", Text("ACC BTN CANCEL"), kButtonSize, false);
+             "ButtonDeleteAccount_Cancel", "ACC BTN CANCEL", kButtonSize, false, buttonLabels_);
 
   // The notice strip, waiting outside the card on the right.
   transUpdatePopup = ui::MakeNode(content, "transUpdatePopup", {kNoticeOut, 0, -4});
@@ -263,6 +268,14 @@ void QuorvinAccountsBehavior::LayoutPanel() {
   if (auto* s = spriteBackgroundWaiting->GetComponent<engine::SlicedSprite>()) s->dimensions = card;
   if (auto* box = spriteBackgroundWaiting->GetComponent<engine::BoxCollider>()) box->size = card;
   transUpdatePopup->localPosition.y = -area.y / 2 + kStripHeight / 2 + ui::kGrid;
+}
+
+void QuorvinAccountsBehavior::FitButtonLabels() {
+  for (const auto& [label, room] : buttonLabels_) {
+    label->size = kButtonType;
+    label->maxWidth = room;
+    while (label->size > ui::kTypeLabel && label->LineCount() > 1) label->size -= 1;
+  }
 }
 
 void QuorvinAccountsBehavior::Update(float) {
@@ -365,6 +378,8 @@ void QuorvinAccountsBehavior::Open() {
 }
 
 void QuorvinAccountsBehavior::OnShow() {
+  // The language may have changed since the last show.
+  FitButtonLabels();
   CallbackOnServerError = [this] {
     if (hooks.openOptions) hooks.openOptions();
   };

@@ -15,6 +15,7 @@
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/FakeNetBackends.h"
 #include "engine/store/PrefsStore.h"
+#include "game/accounts/CloudSave.h"
 #include "game/accounts/QuorvinAccountsBehavior.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
@@ -29,8 +30,11 @@
 #include "game/scene/SceneMainTestSupport.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
+#include "game/settings/TextBehavior.h"
+#include "game/settings/TextLanguage.h"
 #include "game/settings/TextManager.h"
 #include "game/ui/MessageBoxBehaviour.h"
+#include "game/ui/PopupMessageBehaviour.h"
 #include "game/ui/TextFieldBehaviour.h"
 #include "protocol/Shared.h"
 
@@ -486,6 +490,32 @@ TEST_F(AccountsPanel, RegistrationAsksForTheAddressAndSendsAGeneratedPassword) {
   EXPECT_EQ(acc().inputLoginEmail->Text(), "old@example.com");
 }
 
+// Every button of the panel reads in the game's language and fits inside its button, in all
+// fifteen tables.
+TEST_F(AccountsPanel, EveryButtonTextFitsItsButtonInEveryLanguage) {
+  for (int i = 0; i <= static_cast<int>(Globals::GAME_LANGUAGE_TYPE::LANGUAGE_KOREAN); ++i) {
+    const auto language = static_cast<Globals::GAME_LANGUAGE_TYPE>(i);
+    ChangeGameLanguage(language);
+    Open();
+    const std::string name = Globals::GetLanguageString(language);
+    ASSERT_EQ(acc().ButtonLabels().size(), 13u);
+    for (const auto& [label, room] : acc().ButtonLabels()) {
+      const auto* id = label->node().GetComponent<TextBehavior>();
+      ASSERT_NE(id, nullptr) << label->text();
+      EXPECT_EQ(label->text(), Text(id->TextID.c_str())) << name << " " << id->TextID;
+      EXPECT_FALSE(label->text().empty()) << name << " " << id->TextID;
+      const engine::Vec2 block = label->Measure();
+      EXPECT_GT(block.x, 0) << name << " " << id->TextID;
+      EXPECT_LE(block.x, room + 0.5f) << name << " " << id->TextID << ": " << label->text();
+      EXPECT_LE(label->LineCount(), 2) << name << " " << id->TextID << ": " << label->text();
+      // Two lines at the label size still leave the button's margins.
+      EXPECT_LE(block.y, 48.f) << name << " " << id->TextID << ": " << label->text();
+    }
+    acc().Hide(0, false);
+    Seconds(1);
+  }
+}
+
 TEST_F(AccountsPanel, RefreshTwiceQuicklySendsOneQueryAndTheNoticeSlides) {
   GiveAccount(3);
   QuorvinSave::SetBool("qvracc.hasAccount", true);
@@ -569,6 +599,55 @@ TEST_F(AccountsRestart, WithTheFeatureOffNothingIsSentNotEvenAtStart) {
     Seconds(1);
     EXPECT_EQ(SentTypes().size(), enabled ? 1u : 0u) << enabled;
   }
+}
+
+// A save that the cloud store brings during play waits in the cloud slot for the next start of
+// the main scene, across a quit or a crash, and is merged there once; one that does not read
+// changes nothing.
+TEST_F(AccountsRestart, ACloudSaveArrivingDuringPlayIsMergedAtTheNextStartOnce) {
+  Boot();
+  SceneMain& m = *app->sceneMain();
+  app->globals().goalManager->NumCompletedBoards = 2;
+  app->globals().saveManager->Save(false, false);
+  engine::PrefsStore& store = *app->services().store;
+  auto popups = [&] {
+    int n = 0;
+    for (const auto& item : m.ThePopupMessageBehaviour->ListQueuedMessages) {
+      n += item.Message == Text("CLOUD SYNCED");
+    }
+    return n;
+  };
+
+  EXPECT_FALSE(m.ReceiveCloudSave("!!not-base64-at-all!!"));
+  EXPECT_FALSE(store.Has("c.save"));
+  EXPECT_FALSE(app->globals().ScheduledCloudLoad);
+  EXPECT_TRUE(Logged("does not read; kept at"));
+
+  // The first notice after installation is the store's own sync and passes silently.
+  EXPECT_TRUE(m.ReceiveCloudSave("  " + SaveWith(7) + "\r\n"));
+  EXPECT_EQ(store.Get("c.save"), SaveWith(7));
+  EXPECT_TRUE(app->globals().ScheduledCloudLoad);
+  EXPECT_FALSE(app->globals().options->FirstCloudSync);
+  EXPECT_EQ(popups(), 0);
+  EXPECT_TRUE(m.ReceiveCloudSave(SaveWith(9)));
+  EXPECT_EQ(popups(), 1);
+  Seconds(1);
+  // Nothing is merged in the middle of play.
+  EXPECT_EQ(app->globals().goalManager->NumCompletedBoards, 2);
+  app->globals().saveManager->Save(false, true);
+  app.reset();  // gone without its quit: the mark is in the preferences already
+
+  Boot();
+  EXPECT_EQ(app->globals().goalManager->NumCompletedBoards, 9);
+  EXPECT_FALSE(app->globals().ScheduledCloudLoad);
+  EXPECT_FALSE(app->services().store->Has(cloudsave::kWaitingKey));
+  // The merged value is saved; a later start merges nothing again.
+  app->globals().goalManager->NumCompletedBoards = 4;  // as a support reset would
+  app->globals().saveManager->Save(false, false);
+  app->runtime().Quit();
+  app.reset();
+  Boot();
+  EXPECT_EQ(app->globals().goalManager->NumCompletedBoards, 4);
 }
 
 TEST(AccountsPassword, SixCharactersFromTheOperatingSystemsGenerator) {

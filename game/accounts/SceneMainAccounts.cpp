@@ -6,12 +6,16 @@
 #include "engine/device/Device.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
+#include "engine/store/PrefsStore.h"
+#include "game/accounts/CloudSave.h"
 #include "game/accounts/QuorvinAccountsBehavior.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/goals/screens/GoalList.h"
+#include "game/persistence/QuorvinSaveManager.h"
+#include "game/platform/QuorviniCloudEvents.h"
 #include "game/platform/QvNativeLib.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/TextManager.h"
@@ -69,10 +73,36 @@ QuorvinAccountsBehavior* SceneMain::BuildAccountsPanel(engine::Node* ui) {
   accounts->CallbackGameplayHasBeenFetched = [this](bool loaded) {
     CallbackForGameplaySaveFetched(loaded);
   };
+
+  // The change notices of a cloud store, beside the accounts (a build whose platform has no
+  // cloud store sends none).
+  auto* cloud = node->AddComponent<QuorviniCloudEvents>();
+  cloud->isMainSceneReady = [this] {
+    const App& app = AppOf(*this);
+    return app.activeScene() == Globals::SCENE_MAIN && app.sceneMain() == this;
+  };
+  cloud->showPopup = [this](const std::string& textId, const std::string& icon) {
+    ShowPopupMessage(textId, icon);
+  };
   return accounts;
 }
 
+void SceneMain::ScheduleWaitingCloudSave() {
+  cloudsave::ScheduleWaiting(*services().store, Globals::Get());
+}
+
+bool SceneMain::ReceiveCloudSave(std::string_view text) {
+  QuorviniCloudEvents* events =
+      TransformPanelRightQuorvinAccounts
+          ? TransformPanelRightQuorvinAccounts->GetComponent<QuorviniCloudEvents>()
+          : nullptr;
+  Globals& g = Globals::Get();
+  return cloudsave::Receive(*services().store, g, g.saveManager.get(), events, text);
+}
+
 void SceneMain::StartAccounts() {
+  // The start has saved: a cloud save merged by it is in the local save now.
+  cloudsave::MergedAndSaved(*services().store, Globals::Get());
   if (QuorvinAccountsBehavior* accounts = Globals::Get().quorvinAccountsBehavior.Get()) {
     accounts->StartClient();
   }

@@ -1,11 +1,14 @@
 // The accounts panel in scripts: `focus NAME` gives a text field the focus, `type TEXT` types
 // into the focused field as the keyboard would, `wait-requests [SECONDS]` steps the game in
 // real time until no accounts request is in flight and the waiting overlay has gone, and the
-// "accounts" dump field shows the client's state and the screen shown.
+// "accounts" dump field shows the client's state and the screen shown. `cloud-save FILE` hands
+// the game a save as a cloud store would.
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "engine/core/TextFiles.h"
 #include "engine/input/Input.h"
 #include "engine/json/Json.h"
 #include "engine/runtime/Services.h"
@@ -14,6 +17,7 @@
 #include "game/app/Globals.h"
 #include "game/automation/Script.h"
 #include "game/automation/ScriptArgs.h"
+#include "game/scene/SceneMain.h"
 #include "game/ui/TextFieldBehaviour.h"
 
 namespace game::automation {
@@ -56,6 +60,7 @@ Json AccountsJson(QuorvinAccountsBehavior& a) {
   o.Set("retrieveDialog", Json(a.IsRetrieveShown()));
   o.Set("deleteDialog", Json(a.IsDeleteShown()));
   o.Set("notice", Json(a.IsNoticeShown()));
+  o.Set("ScheduledCloudLoad", Json(Globals::Get().ScheduledCloudLoad));
   std::string focused;
   Json fields = Json::MakeObject();
   for (const char* name :
@@ -104,6 +109,18 @@ void RegisterAccountsCommands(ScriptRegistry& r) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(4));
                   }
                   s.Frames(30);  // the answer's messages and fades settle
+                }});
+  // The platform's cloud store bringing the save text of FILE (a desktop build has no such
+  // store; scripts and tests stand in for it).
+  r.AddCommand({"cloud-save", "cloud-save FILE", [](ScriptSession& s, const Args& a) {
+                  if (a.size() != 1) throw ScriptError("usage: cloud-save FILE");
+                  const std::optional<std::string> text = engine::ReadFile(a[0]);
+                  if (!text) throw ScriptError("cannot read '" + a[0] + "'");
+                  s.app();
+                  SceneMain* main = SceneMain::Instance();
+                  if (!main) throw ScriptError("there is no main scene");
+                  main->ReceiveCloudSave(*text);
+                  s.Frames(2);
                 }});
   r.AddDumpField("accounts", [](ScriptSession& s) {
     QuorvinAccountsBehavior* accounts = Accounts(s);

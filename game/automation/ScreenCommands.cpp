@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/json/Json.h"
 #include "engine/render/TextLabel.h"
+#include "engine/runtime/Services.h"
 #include "engine/scene/Node.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
@@ -186,6 +188,12 @@ void RegisterScreenCommands(ScriptRegistry& r) {
                 [](SceneMain& m) { return Json(m.TextTime && Shown(&m.TextTime->node())); });
   AddSceneField(r, "TextMatchesLeft", [](SceneMain& m) {
     return Json(m.TextMatchesLeft && Shown(&m.TextMatchesLeft->node()));
+  });
+  // The volume the music plays at now: the options' volume once applied (lower while a fade
+  // runs).
+  r.AddDumpField("musicVolume", [](ScriptSession& s) {
+    const auto& audio = s.app().services().audio;
+    return audio ? Json(std::round(audio->Music().volume() * 1000.0) / 1000.0) : Json();
   });
   // The routing table's entry that holds the keyboard focus; null while none does.
   AddSceneField(r, "keyFocus", [](SceneMain& m) {

@@ -110,6 +110,7 @@ void SceneMain::LoadSave() {
     registerOwners(*g.saveManager);
     TheBoardGroups->Load(QuorvinSave::SaveType::Local);
   }
+  ScheduleWaitingCloudSave();
   LoadSaveAtMainSceneStart(g.saveManager, g.ScheduledCloudLoad, [this, &registerOwners] {
     auto manager = QuorvinSaveManager::CreateFor(AppOf(*this));
     registerOwners(*manager);

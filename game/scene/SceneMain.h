@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -374,6 +375,15 @@ class SceneMain : public engine::Component, public PanelHost {
   // shows.
   QuorvinAccountsBehavior* BuildAccountsPanel(engine::Node* ui);
   void StartAccounts();
+  // A cloud save that waits for its merge is merged by this start (before the save loads).
+  void ScheduleWaitingCloudSave();
+
+ public:
+  // A save text brought by the platform's cloud store: kept in the cloud slot for the merge
+  // at the next start; false when it does not read.
+  bool ReceiveCloudSave(std::string_view text);
+
+ private:
   bool AccountsTakeBack();
   // The catalogue's owner: made before the save loads, which fills it.
   void CreateCatalogue();
