@@ -190,7 +190,7 @@ std::optional<int64_t> Store::SetSave(const DeviceProof& proof, const std::strin
         "INSERT INTO saves (account_id, number, data, updated_at) VALUES ($1, 1, $2, $3)"
         " ON CONFLICT (account_id) DO UPDATE SET number = saves.number + 1,"
         " data = excluded.data, updated_at = excluded.updated_at RETURNING number",
-        {proof.accountId, data, now});
+        {proof.accountId, SqlText{data}, now});
   });
   return number;
 }
@@ -268,7 +268,7 @@ void Store::StoreUpload(const std::string& code, const std::string& save, const 
         "INSERT INTO support_uploads (code, save, info, received_at) VALUES ($1, $2, $3, $4)"
         " ON CONFLICT (code) DO UPDATE SET save = excluded.save, info = excluded.info,"
         " received_at = excluded.received_at",
-        {code, save, info, now});
+        {code, SqlText{save}, info, now});
   });
 }
 
