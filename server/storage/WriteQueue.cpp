@@ -1,12 +1,30 @@
 #include "server/storage/WriteQueue.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace server {
 namespace {
 
+constexpr int kPriorityBoost = 10;
+
 // Set on a lane's thread: a work that opens another transaction would wait for its own batch.
 thread_local bool tOnLane = false;
+
+// Every write of the process waits for a lane, so a lane that waits for a processor behind
+// the request threads (or a busy machine) holds them all up: a lane runs at a higher
+// priority where the process may raise it (CAP_SYS_NICE, or a RLIMIT_NICE that allows it;
+// docs/deploy.md), and at the usual one elsewhere.
+void RaisePriority() {
+  const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+  const int current = getpriority(PRIO_PROCESS, tid);
+  setpriority(PRIO_PROCESS, tid, std::max(-20, current - kPriorityBoost));
+}
 
 }  // namespace
 
@@ -38,6 +56,9 @@ void WriteQueue::Run(const Work& work) {
 
 void WriteQueue::Lane() {
   tOnLane = true;
+  // Named for top -H and the debugger.
+  pthread_setname_np(pthread_self(), "db-writer");
+  RaisePriority();
   std::vector<Item*> batch;
   std::unique_lock lock(mutex_);
   while (true) {
