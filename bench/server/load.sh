@@ -75,10 +75,13 @@ bodies() {  # $1 port, $2 data folder: register one device, write the two form b
   python3 - "$1" "$2" <<PY
 import sys
 sys.path.insert(0, "$here")
+import secrets
 import wire
 port, data = int(sys.argv[1]), sys.argv[2]
 c = wire.Client(port, data + "/tls/ca.crt")
-pid, did2 = wire.register(c, "load@example.org", "pass55", "load-device-0123456789")
+# Addresses of this run only: a PostgreSQL database outlives the run.
+run = secrets.token_hex(4)
+pid, did2 = wire.register(c, "load-%s@example.org" % run, "pass55", "load-device-0123456789")
 save = ("QUJDRA" * 17100)[:102400]
 open(data + "/getsavenumber.body", "w").write(
     wire.accounts_form(4, pid, did2, device="load-device-0123456789"))
@@ -88,7 +91,7 @@ open(data + "/setsave.body", "w").write(
 with open(data + "/setsave-accounts.body", "w") as out:
     for a in range(64):
         device = "load-device-%016d" % a
-        pid, did2 = wire.register(c, "load%d@example.org" % a, "pass55", device)
+        pid, did2 = wire.register(c, "load%d-%s@example.org" % (a, run), "pass55", device)
         out.write(wire.accounts_form(3, pid, did2, data=save, device=device) + "\n")
 PY
 }
