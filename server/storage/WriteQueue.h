@@ -2,9 +2,9 @@
 // Group commit: the writing transactions of many request threads run, one after another,
 // inside one database transaction, and are answered together once it has committed.
 //
-// A request thread queues its work and sleeps. A lane (a thread of its own with its own
-// connection) takes everything queued, runs each piece under a savepoint of one transaction,
-// commits once and wakes them all. A piece that throws is rolled back alone and its caller
+// A request thread queues its work and sleeps. A lane (a thread of its own, writing through
+// one connection at a time) takes everything queued, runs each piece under a savepoint of
+// one transaction, commits once and wakes them all. A piece that throws is rolled back alone and its caller
 // gets the exception; a failed commit fails every piece of the batch. Nobody is answered
 // before the commit that holds their work, so an answered write is as durable as before,
 // while a burst of writes costs one commit (and, for one account, one write of its pages).
