@@ -4,10 +4,11 @@
 //
 // A request thread queues its work and sleeps. A lane (a thread of its own, writing through
 // one connection at a time) takes everything queued, runs each piece under a savepoint of
-// one transaction, commits once and wakes them all. A piece that throws is rolled back alone and its caller
-// gets the exception; a failed commit fails every piece of the batch. Nobody is answered
-// before the commit that holds their work, so an answered write is as durable as before,
-// while a burst of writes costs one commit (and, for one account, one write of its pages).
+// one transaction, commits once and wakes them all. A piece that throws is rolled back alone
+// and its caller gets the exception; a failed commit fails every piece of the batch. Nobody
+// is answered before the commit that holds their work, so an answered write is as durable as
+// before, while a burst of writes costs one commit (and, for one account, one write of its
+// pages).
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
