@@ -5,6 +5,7 @@
 // password (argon2id hashes) and by the device proof: device-checked requests carry the
 // scrambled device identifier, and act only when its hash is registered as (Pid, Did2).
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <set>
 
@@ -32,11 +33,19 @@ WebAnswer Refuse(int status, const char* reason) {
   return {status, "refused", "text/plain; charset=utf-8", reason};
 }
 
+// By table: a save is 100 KB and more.
 bool IsBase64Text(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '/' || c == '=';
-  });
+  static constexpr auto kAllowed = [] {
+    std::array<bool, 256> allowed{};
+    for (int c = 'A'; c <= 'Z'; ++c) allowed[c] = true;
+    for (int c = 'a'; c <= 'z'; ++c) allowed[c] = true;
+    for (int c = '0'; c <= '9'; ++c) allowed[c] = true;
+    allowed['+'] = allowed['/'] = allowed['='] = true;
+    return allowed;
+  }();
+  bool all = true;
+  for (char c : text) all &= kAllowed[static_cast<unsigned char>(c)];
+  return all;
 }
 
 std::string Field(const FormFields& form, std::string_view name) {

@@ -162,10 +162,14 @@ struct HttpServer::Impl {
   // bodies above 8 KB, and a save is far larger. The cap is the server's own.
   void Post(const std::string& path,
             WebAnswer (*handler)(Services&, std::string_view, const std::string&)) {
-    https.Post(path, [this, handler](const httplib::Request&, httplib::Response& res,
+    https.Post(path, [this, handler](const httplib::Request& req, httplib::Response& res,
                                      const httplib::ContentReader& reader) {
       const size_t cap = BodyCap();
       std::string body;
+      // Room for the announced length at once (within the cap): a save then arrives without
+      // being copied again at every doubling of the buffer.
+      const uint64_t announced = req.get_header_value<uint64_t>("Content-Length");
+      body.reserve(static_cast<size_t>(std::min<uint64_t>(announced, cap)));
       bool tooBig = false;
       reader([&](const char* data, size_t length) {
         if (body.size() + length > cap) {
@@ -214,9 +218,14 @@ struct HttpServer::Impl {
   // A save in a form: Base64, of which '+', '/' and '=' take three characters each.
   size_t BodyCap() const { return static_cast<size_t>(services.settings.saveBytes) * 3 + 65536; }
 
+  // One write of the whole line, so that the lock is held for one call, not four.
   void Log(const std::string& line) {
+    std::string text = UtcNow();
+    text += ' ';
+    text += line;
+    text += '\n';
     std::lock_guard lock(logMutex);
-    std::cerr << UtcNow() << ' ' << line << '\n';
+    std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
 
   void Routes() {

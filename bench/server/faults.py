@@ -10,9 +10,9 @@
                                       tmpfs): fill it under SetSave load, check errors are
                                       answered, the database stays whole, and saves go on once
                                       space is back.
-  faults.py pg-outage SERVER          stop and start PostgreSQL under load (run under
-                                      pg_virtualenv): errors meanwhile, never a crash, serving
-                                      again within seconds.
+  faults.py pg-outage SERVER          stop and start PostgreSQL under load of number queries
+                                      and saves (run under pg_virtualenv): errors meanwhile,
+                                      never a crash, reading and storing again within seconds.
 
 Every loop is bounded in count and time; only loopback is used.
 """
@@ -156,22 +156,28 @@ def pg_outage(binary):
     log = []  # (time, ok)
     lock = threading.Lock()
 
-    def ask(device):
+    def ask(device, writes):
         c = server.client()
+        i = 0
         while not stop.is_set():
+            i += 1
+            form = (wire.accounts_form(3, device[0], device[1], data="U2F2ZQ%d" % i,
+                                       device=device[2]) if writes else
+                    wire.accounts_form(4, device[0], device[1], device=device[2]))
             try:
-                status, _ = c.post("/api/Accounts",
-                                   wire.accounts_form(4, device[0], device[1], device=device[2]))
+                status, _ = c.post("/api/Accounts", form)
                 ok = status == 200
             except Exception:
                 ok = False
                 c.close()
                 c = server.client()
             with lock:
-                log.append((time.time(), ok))
+                (write_log if writes else log).append((time.time(), ok))
             time.sleep(0.01)
 
-    threads = [threading.Thread(target=ask, args=(d,)) for d in devices]
+    # Three devices ask for the number (reads), one sends saves (writes).
+    write_log = []
+    threads = [threading.Thread(target=ask, args=(d, k == 0)) for k, d in enumerate(devices)]
     for t in threads:
         t.start()
     time.sleep(2)
@@ -186,14 +192,20 @@ def pg_outage(binary):
     for t in threads:
         t.join(timeout=15)
     alive = server.proc.poll() is None
-    during = [ok for t, ok in log if down + 0.5 < t < up]
-    after = [t for t, ok in log if t > up and ok]
-    recovered = (after[0] - up) if after else None
+
+    def recovery(entries):
+        after = [t for t, ok in entries if t > up and ok]
+        return (after[0] - up) if after else None
+
+    during = [ok for t, ok in log + write_log if down + 0.5 < t < up]
+    recovered, recovered_writes = recovery(log), recovery(write_log)
     server.kill9()
     print("PostgreSQL outage of 3 s: server alive %s; %d answers during it, %d good; first good "
-          "answer %.2f s after the restart" % (alive, len(during), sum(during),
-                                              recovered if recovered is not None else -1))
-    return 0 if alive and recovered is not None and recovered < 10 else 1
+          "answer %.2f s after the restart, first stored save %.2f s after it"
+          % (alive, len(during), sum(during), recovered if recovered is not None else -1,
+             recovered_writes if recovered_writes is not None else -1))
+    return 0 if (alive and recovered is not None and recovered < 10 and
+                 recovered_writes is not None and recovered_writes < 10) else 1
 
 
 def disk_full(binary, folder):
@@ -203,13 +215,16 @@ def disk_full(binary, folder):
     server.start()
     (pid, did2, device), = devices_of_one_account(server, 1)
     c = server.client()
-    save = "QUJD" * (256 * 1024)  # 1 MiB
+    # Each save 64 KB longer than the one before, from 1 MiB: a save of the same length
+    # overwrites the pages of the last one and needs no new space.
+    saves = ("QUJD" * (256 * 1024 + 16384 * i) for i in range(200))
+    save = ""
     filler = os.path.join(folder, "filler")
     statuses = []
     answered = 0
     full = False
     with open(filler, "wb") as f:
-        for _ in range(200):  # bounded: the disk is small
+        for save in saves:  # bounded: the disk is small
             if not full:
                 try:
                     f.write(b"\0" * (1 << 20))

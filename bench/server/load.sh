@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Load figures of tessaroon-server with wrk on loopback, beside nginx serving the same content
 # file in the same run. Requests per second and p50/p99 latency at 64 and 256 connections for
-# a content GET, GetSavenumber and SetSave of a 100 KB save; on SQLite, and on PostgreSQL too
+# a content GET, GetSavenumber and SetSave of a 100 KB save (to one account, and to 64 in
+# turn); on SQLite, and on PostgreSQL too
 # when run under pg_virtualenv (PGHOST set).
 #
 #   bench/server/load.sh [SERVER_BINARY] [SECONDS]
@@ -67,22 +68,31 @@ CONF
 run_wrk() {  # $1 label, $2 connections, $3 script, $4 url
   local line
   line="$(wrk -t4 -c"$2" -d"${seconds}s" --timeout 10s -s "$here/$3" "$4" | grep FIGURES)"
-  printf '%-34s c=%-4s %s\n' "$1" "$2" "${line#FIGURES }"
+  printf '%-40s c=%-4s %s\n' "$1" "$2" "${line#FIGURES }"
 }
 
 bodies() {  # $1 port, $2 data folder: register one device, write the two form bodies
   python3 - "$1" "$2" <<PY
 import sys
 sys.path.insert(0, "$here")
+import secrets
 import wire
 port, data = int(sys.argv[1]), sys.argv[2]
 c = wire.Client(port, data + "/tls/ca.crt")
-pid, did2 = wire.register(c, "load@example.org", "pass55", "load-device-0123456789")
+# Addresses of this run only: a PostgreSQL database outlives the run.
+run = secrets.token_hex(4)
+pid, did2 = wire.register(c, "load-%s@example.org" % run, "pass55", "load-device-0123456789")
 save = ("QUJDRA" * 17100)[:102400]
 open(data + "/getsavenumber.body", "w").write(
     wire.accounts_form(4, pid, did2, device="load-device-0123456789"))
 open(data + "/setsave.body", "w").write(
     wire.accounts_form(3, pid, did2, data=save, device="load-device-0123456789"))
+# The same save to 64 accounts in turn, one body a line.
+with open(data + "/setsave-accounts.body", "w") as out:
+    for a in range(64):
+        device = "load-device-%016d" % a
+        pid, did2 = wire.register(c, "load%d-%s@example.org" % (a, run), "pass55", device)
+        out.write(wire.accounts_form(3, pid, did2, data=save, device=device) + "\n")
 PY
 }
 
@@ -111,5 +121,7 @@ for engine in "${engines[@]}"; do
       run_wrk "GetSavenumber (${engine%%:*})" "$c" request.lua "$base/api/Accounts"
     TESS_BODY_FILE="$data/setsave.body" \
       run_wrk "SetSave 100 KB (${engine%%:*})" "$c" request.lua "$base/api/Accounts"
+    TESS_BODY_FILE="$data/setsave-accounts.body" \
+      run_wrk "SetSave 100 KB, 64 accounts (${engine%%:*})" "$c" request.lua "$base/api/Accounts"
   done
 done

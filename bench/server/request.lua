@@ -1,12 +1,25 @@
 -- wrk: a GET of the URL given on the command line, or, when $TESS_BODY_FILE names a file, a
--- form POST of that file's contents (GetSavenumber or SetSave of a registered device).
+-- form POST of that file's contents (GetSavenumber or SetSave of a registered device). A file
+-- of several lines holds one body a line (one account each): the requests take them in turn.
 local body_file = os.getenv("TESS_BODY_FILE")
+local bodies = {}
 if body_file and body_file ~= "" then
   local f = assert(io.open(body_file, "rb"))
-  wrk.method = "POST"
-  wrk.body = f:read("*a")
+  for line in f:lines() do
+    if line ~= "" then bodies[#bodies + 1] = line end
+  end
   f:close()
+  wrk.method = "POST"
+  wrk.body = bodies[1]
   wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+end
+
+local turn = 0
+if #bodies > 1 then
+  function request()
+    turn = turn % #bodies + 1
+    return wrk.format(nil, nil, nil, bodies[turn])
+  end
 end
 
 function done(summary, latency, requests)

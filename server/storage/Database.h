@@ -16,7 +16,12 @@
 
 namespace server {
 
-using SqlValue = std::variant<std::monostate, int64_t, std::string>;
+// Text bound without a copy (a save of 100 KB and more); the text must outlive the statement.
+struct SqlText {
+  std::string_view text;
+};
+
+using SqlValue = std::variant<std::monostate, int64_t, std::string, SqlText>;
 using SqlRow = std::vector<std::optional<std::string>>;
 
 // The database could not be reached or refused a statement; the request answers an error.

@@ -1,6 +1,10 @@
 // PostgreSQL through libpqxx: a small pool of connections, each used by one transaction at
 // a time. A connection that breaks is dropped and opened again at its next use, so the
 // server answers errors while the database is away and serves again once it is back.
+//
+// Writes are not grouped as on SQLite: PostgreSQL runs them side by side, and a group that
+// holds the rows of several accounts until its commit meets other groups (of this process or
+// another server's) in deadlocks, each settled only after the database's deadlock timeout.
 #include <pqxx/pqxx>
 
 #include <condition_variable>
@@ -23,6 +27,8 @@ class PgSql final : public Sql {
         values.emplace_back(std::to_string(*n));
       } else if (const auto* s = std::get_if<std::string>(&p)) {
         values.emplace_back(*s);
+      } else if (const auto* t = std::get_if<SqlText>(&p)) {
+        values.emplace_back(std::string(t->text));
       } else {
         values.emplace_back();
       }

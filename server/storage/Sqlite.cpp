@@ -1,22 +1,26 @@
-// SQLite in WAL mode: one writing connection, used by one transaction at a time, and a pool
-// of reading connections that run beside it.
+// SQLite in WAL mode: one writing connection, fed by a write queue (group commit), and a
+// pool of reading connections that run beside it.
 //
-// SQLite lets one writer in at a time anyway; the writers of this process queue on a mutex
-// rather than on SQLite's busy handler, which sleeps in steps of milliseconds. Readers see
-// the last committed state without waiting for the writer, so GetSavenumber and GetSave scale
-// with the threads. synchronous=NORMAL in WAL mode never loses a committed transaction when
-// the process dies; only a power cut may drop the last few, and never corrupts the file.
-// Checkpoints (copying the log back into the database, with its fsync) run on a thread of
-// their own, so that no writer waits for the disk.
+// SQLite lets one writer in at a time anyway. Rather than hand that turn from thread to
+// thread (each handover a wake-up, each transaction a commit of its own), one thread owns the
+// writing connection and runs every queued write of the moment in one transaction, each under
+// a savepoint, and commits once (server/storage/WriteQueue.h). Readers see the last committed
+// state without waiting for the writer, so GetSavenumber and GetSave scale with the threads.
+// synchronous=NORMAL in WAL mode never loses a committed transaction when the process dies;
+// only a power cut may drop the last few, and never corrupts the file. Checkpoints (copying
+// the log back into the database, with its fsync) run on a thread of their own, so that no
+// writer waits for the disk.
 #include <sqlite3.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <span>
 #include <thread>
 
 #include "server/storage/Database.h"
+#include "server/storage/WriteQueue.h"
 
 namespace server {
 namespace {
@@ -48,6 +52,8 @@ class SqliteConnection final : public Sql {
     } else {
       Run("PRAGMA journal_mode=WAL");
       Run("PRAGMA synchronous=NORMAL");
+      // A batch of saves of different accounts stays in memory until its commit.
+      Run("PRAGMA cache_size=-65536");
     }
     Run("PRAGMA foreign_keys=ON");
   }
@@ -70,6 +76,50 @@ class SqliteConnection final : public Sql {
     }
   }
 
+  // Runs the batch in as few transactions as it takes: one, unless SQLite gives a
+  // transaction up on a hard error (a full disk, an I/O error), when the items run so far in
+  // it are lost with it and the rest go on in a new one.
+  void RunBatch(std::span<WriteQueue::Item* const> batch) {
+    size_t next = 0;
+    while (next < batch.size()) {
+      const size_t first = next;
+      try {
+        Exec("BEGIN IMMEDIATE");
+      } catch (...) {
+        for (size_t i = first; i < batch.size(); ++i) batch[i]->error = std::current_exception();
+        return;
+      }
+      bool lost = false;
+      while (next < batch.size() && !lost) {
+        WriteQueue::Item& item = *batch[next++];
+        try {
+          Exec("SAVEPOINT item");
+          item.work(*this);
+          Exec("RELEASE item");
+        } catch (...) {
+          item.error = std::current_exception();
+          lost = !UndoItem();
+        }
+      }
+      std::exception_ptr failed;
+      if (lost) {
+        failed =
+            std::make_exception_ptr(DatabaseError("SQLite gave up the transaction after an error"));
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      } else {
+        try {
+          Exec("COMMIT");
+        } catch (...) {
+          failed = std::current_exception();
+          sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+      }
+      if (failed)
+        for (size_t i = first; i < next; ++i)
+          if (!batch[i]->error) batch[i]->error = failed;
+    }
+  }
+
   std::vector<SqlRow> Query(std::string_view sql, const std::vector<SqlValue>& params) override {
     sqlite3_stmt* stmt = Prepare(sql);
     sqlite3_reset(stmt);
@@ -81,6 +131,9 @@ class SqliteConnection final : public Sql {
         rc = sqlite3_bind_int64(stmt, at, *n);
       } else if (const auto* s = std::get_if<std::string>(&params[i])) {
         rc = sqlite3_bind_text64(stmt, at, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
+      } else if (const auto* t = std::get_if<SqlText>(&params[i])) {
+        rc = sqlite3_bind_text64(stmt, at, t->text.data(), t->text.size(), SQLITE_STATIC,
+                                 SQLITE_UTF8);
       } else {
         rc = sqlite3_bind_null(stmt, at);
       }
@@ -128,6 +181,14 @@ class SqliteConnection final : public Sql {
     return stmt;
   }
 
+  // Undoes a failed item back to its savepoint; false when the whole transaction is gone.
+  bool UndoItem() {
+    if (sqlite3_get_autocommit(db_)) return false;
+    return sqlite3_exec(db_, "ROLLBACK TO item; RELEASE item", nullptr, nullptr, nullptr) ==
+               SQLITE_OK &&
+           !sqlite3_get_autocommit(db_);
+  }
+
   void Run(const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -155,8 +216,12 @@ class SqliteDb final : public Database {
         readerCap_(readers < 1 ? 1 : readers) {
     sqlite3_wal_hook(writer_.Handle(), &SqliteDb::OnCommit, this);
     checkpoints_ = std::thread([this] { Checkpoints(); });
+    writes_ = std::make_unique<WriteQueue>(
+        [this](std::span<WriteQueue::Item* const> batch) { writer_.RunBatch(batch); }, 1,
+        kMaxBatch);
   }
   ~SqliteDb() override {
+    writes_.reset();
     {
       std::lock_guard lock(checkpointMutex_);
       stopping_ = true;
@@ -167,10 +232,7 @@ class SqliteDb final : public Database {
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;
 
-  void Transact(const std::function<void(Sql&)>& work) override {
-    std::lock_guard lock(writeMutex_);
-    writer_.Transact("BEGIN IMMEDIATE", work);
-  }
+  void Transact(const std::function<void(Sql&)>& work) override { writes_->Run(work); }
 
   void Read(const std::function<void(Sql&)>& work) override {
     std::unique_ptr<SqliteConnection> reader = Acquire();
@@ -246,9 +308,10 @@ class SqliteDb final : public Database {
   }
 
   static constexpr int kCheckpointPages = 1000;
+  // Bounds the time the first of a batch waits for the others.
+  static constexpr size_t kMaxBatch = 64;
 
   std::string path_;
-  std::mutex writeMutex_;
   SqliteConnection writer_;
   SqliteConnection checkpointer_;
   std::mutex checkpointMutex_;
@@ -261,6 +324,8 @@ class SqliteDb final : public Database {
   std::vector<std::unique_ptr<SqliteConnection>> idle_;
   int opened_ = 0;
   const int readerCap_;
+  // Last, so that it stops (running what is queued) before the connections close.
+  std::unique_ptr<WriteQueue> writes_;
 };
 
 }  // namespace

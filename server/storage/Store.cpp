@@ -184,13 +184,22 @@ std::optional<int64_t> Store::SetSave(const DeviceProof& proof, const std::strin
   std::optional<int64_t> number;
   db_.Transact([&](Sql& sql) {
     if (!Holds(sql, proof)) return;
-    // One statement, so that concurrent sends from several devices (and several server
-    // processes) each get their own next number and the last answered save is the stored one.
+    // Each statement alone takes the next number, so that concurrent sends from several
+    // devices (and several server processes) each get their own and the last answered save
+    // is the stored one. The update comes first: an upsert builds the row twice, and a save
+    // is 100 KB and more.
+    const std::vector<SqlValue> params{proof.accountId, SqlText{data}, now};
+    number = sql.QueryInt(
+        "UPDATE saves SET number = number + 1, data = $2, updated_at = $3"
+        " WHERE account_id = $1 RETURNING number",
+        params);
+    if (number) return;
+    // The first save, or one racing another server's first save.
     number = sql.QueryInt(
         "INSERT INTO saves (account_id, number, data, updated_at) VALUES ($1, 1, $2, $3)"
         " ON CONFLICT (account_id) DO UPDATE SET number = saves.number + 1,"
         " data = excluded.data, updated_at = excluded.updated_at RETURNING number",
-        {proof.accountId, data, now});
+        params);
   });
   return number;
 }
@@ -268,7 +277,7 @@ void Store::StoreUpload(const std::string& code, const std::string& save, const 
         "INSERT INTO support_uploads (code, save, info, received_at) VALUES ($1, $2, $3, $4)"
         " ON CONFLICT (code) DO UPDATE SET save = excluded.save, info = excluded.info,"
         " received_at = excluded.received_at",
-        {code, save, info, now});
+        {code, SqlText{save}, info, now});
   });
 }
 

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
+#include <stdexcept>
 #include <thread>
 
 namespace server {
@@ -194,6 +200,101 @@ TEST_P(StoreTest, SupportCodesAndBudgets) {
   EXPECT_TRUE(store_->Spend("b", 7, 2));
   EXPECT_FALSE(store_->Spend("b", 7, 2));
   EXPECT_TRUE(store_->Spend("b", 8, 2)) << "a new period";
+}
+
+// Runs each call on a thread of its own while one transaction holds the writer, so that the
+// calls queue up and share the transaction after it.
+void RunQueuedBehindOneWrite(Database& db, const std::vector<std::function<void()>>& calls) {
+  std::atomic<bool> started = false;
+  std::atomic<bool> release = false;
+  std::thread blocker([&] {
+    db.Transact([&](Sql&) {
+      started = true;
+      for (int i = 0; i < 500 && !release; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+  });
+  while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::vector<std::thread> threads;
+  for (const auto& call : calls) threads.emplace_back(call);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  release = true;
+  blocker.join();
+  for (std::thread& t : threads) t.join();
+}
+
+// Writes that commit together still succeed or fail alone: a work that throws, or whose
+// statement the database refuses, is undone by itself and told so, while the others commit;
+// every write answered as done is in the database, and no other.
+TEST_P(StoreTest, WritesSharingACommitFailAlone) {
+  db_->Transact([](Sql& sql) { sql.Exec("CREATE TABLE scratch (k BIGINT PRIMARY KEY)"); });
+  db_->Transact([](Sql& sql) { sql.Exec("INSERT INTO scratch (k) VALUES (1000)"); });
+  constexpr int kCalls = 24;
+  std::array<std::string, kCalls> outcome;
+  std::vector<std::function<void()>> calls;
+  for (int i = 0; i < kCalls; ++i)
+    calls.emplace_back([&, i] {
+      try {
+        db_->Transact([&](Sql& sql) {
+          sql.Exec("INSERT INTO scratch (k) VALUES ($1)", {int64_t{i}});
+          if (i % 3 == 1) throw std::runtime_error("work " + std::to_string(i));
+          if (i % 3 == 2) sql.Exec("INSERT INTO scratch (k) VALUES (1000)");
+        });
+        outcome[i] = "done";
+      } catch (const DatabaseError&) {
+        outcome[i] = "database";
+      } catch (const std::runtime_error& e) {
+        outcome[i] = e.what();
+      }
+    });
+  RunQueuedBehindOneWrite(*db_, calls);
+  std::set<int64_t> stored;
+  db_->Read([&](Sql& sql) {
+    for (const SqlRow& r : sql.Query("SELECT k FROM scratch WHERE k < 1000", {}))
+      stored.insert(std::stoll(*r[0]));
+  });
+  for (int i = 0; i < kCalls; ++i) {
+    const char* want[] = {"done", "", "database"};
+    EXPECT_EQ(outcome[i], i % 3 == 1 ? "work " + std::to_string(i) : want[i % 3]) << i;
+    EXPECT_EQ(stored.count(i), outcome[i] == "done" ? 1u : 0u) << i;
+  }
+}
+
+// SQLite groups writes in one transaction, and gives a whole transaction up on some errors
+// (a full disk, an I/O error). The writes already run in it are then lost, and must be
+// answered as failed; those after it go on in a new transaction. A work that ends the
+// transaction itself stands in for the error here.
+TEST_P(StoreTest, SqliteWritesOfALostTransactionAreAnsweredAsFailed) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "SQLite's own behaviour";
+  db_->Transact([](Sql& sql) { sql.Exec("CREATE TABLE scratch (k BIGINT PRIMARY KEY)"); });
+  std::array<std::string, 3> outcome;
+  auto call = [&](int i, bool endsTransaction) {
+    return [&, i, endsTransaction] {
+      // In order: each waits for the one before it to be queued.
+      std::this_thread::sleep_for(std::chrono::milliseconds(40 * i));
+      try {
+        db_->Transact([&](Sql& sql) {
+          sql.Exec("INSERT INTO scratch (k) VALUES ($1)", {int64_t{i}});
+          if (endsTransaction) sql.Exec("ROLLBACK");
+        });
+        outcome[i] = "done";
+      } catch (const DatabaseError&) {
+        outcome[i] = "failed";
+      }
+    };
+  };
+  RunQueuedBehindOneWrite(*db_, {call(0, false), call(1, true), call(2, false)});
+  EXPECT_EQ(outcome[0], "failed") << "its transaction was lost";
+  EXPECT_EQ(outcome[1], "failed");
+  EXPECT_EQ(outcome[2], "done");
+  std::vector<SqlRow> rows;
+  db_->Read([&](Sql& sql) { rows = sql.Query("SELECT k FROM scratch ORDER BY k", {}); });
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "2");
+
+  // A work that opens a transaction of its own is refused rather than left waiting for
+  // itself behind the one writer.
+  EXPECT_THROW(db_->Transact([&](Sql&) { db_->Transact([](Sql&) {}); }), std::logic_error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"),
