@@ -76,9 +76,6 @@ class Board : public engine::Component {
   static constexpr const char* ParticleMatchTemplate = "ParticleMatch";
   static constexpr const char* TUTORIAL_BOARD = "standard/tutorial";
 
-  // The board of the current App's main scene, or null.
-  static Board* Current();
-
   // The screens around the board; a do-nothing host until the main scene sets its own.
   BoardHost* host = nullptr;
   // The accounts client's save timer, restarted by a finish so the finish's save goes to the
@@ -238,7 +235,7 @@ class Board : public engine::Component {
   void OnWheel(const engine::Gesture& gesture);
   void ClampBoardPosition(engine::Vec3 newPos);
   // World units per screen pixel of the game camera.
-  static float UnitsPerPixel();
+  float UnitsPerPixel() const;
   // The player's input is not for the board now: hidden, the title waiting for its first
   // tap, the board finished, or a main panel over it.
   bool IgnoresGestures() const;

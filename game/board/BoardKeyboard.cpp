@@ -177,7 +177,7 @@ void BoardKeyboard::PlaceRing() {
   ringInner_->SetActive(show);
   if (!show) return;
   // Screen pixels per board unit, so that the ring's lines keep their width at every zoom.
-  const float pixelsPerUnit = b.node().WorldScale().x / std::max(Board::UnitsPerPixel(), 1e-6f);
+  const float pixelsPerUnit = b.node().WorldScale().x / std::max(b.UnitsPerPixel(), 1e-6f);
   engine::Vec2 centre{0, 0};
   engine::Vec2 size{2 * b.TheTileset.TileWidth, 2 * b.TheTileset.TileHeight};
   if (tile->TheBoxCollider) {

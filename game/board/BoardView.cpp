@@ -32,8 +32,8 @@ float PinchFactor() {
 
 }  // namespace
 
-float Board::UnitsPerPixel() {
-  const engine::GameCamera& camera = App::Current()->gameCamera();
+float Board::UnitsPerPixel() const {
+  const engine::GameCamera& camera = AppOf(*this).gameCamera();
   const int pixels = camera.PixelHeight();
   return pixels > 0 ? camera.ViewSize().y / static_cast<float>(pixels) : 1.0f;
 }

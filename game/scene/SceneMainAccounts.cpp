@@ -64,7 +64,7 @@ QuorvinAccountsBehavior* SceneMain::BuildAccountsPanel(engine::Node* ui) {
   h.openUrl = [this](const std::string& url) {
     return services().device && services().device->OpenURL(url);
   };
-  h.deviceId = [] { return QvNativeLib().GetAdvertisingID(); };
+  h.deviceId = [this] { return QvNativeLib().GetAdvertisingID(services()); };
   accounts->CallbackGameplayHasBeenFetched = [this](bool loaded) {
     CallbackForGameplaySaveFetched(loaded);
   };

@@ -137,6 +137,7 @@ void SceneMain::BuildHud(engine::Node* ui) {
   TransformPanelStars = ui::MakeNode(ui, "TransformPanelStars", {0, 0, -36});
   TheStarsBehaviour = BuildStarsCounter(*TransformPanelStars);
   TheStarsBehaviour->soundCore = TheSoundCore;
+  TheStarsBehaviour->board = TheBoard;
 }
 
 void SceneMain::BuildPanels(engine::Node* ui) {
@@ -149,7 +150,7 @@ void SceneMain::BuildPanels(engine::Node* ui) {
 
   TheStartupBehaviour =
       AddPanel<StartupBehaviour>(ui, "TransformPanelRightStartup", -8, TransformPanelRightStartup);
-  TheStartupBehaviour->Build();
+  TheStartupBehaviour->Build(TheBoard);
   TheStartupBehaviour->HideNode();
   TransformPanelRightStartup->localPosition = {0, 0, -8};
 
@@ -200,6 +201,7 @@ void SceneMain::BuildPlayPanels(engine::Node* ui) {
       ui::MakeNode(TransformPanelFinished, "TransformPanelFinishedWindow");
   TheFinishedBehaviour = BuildFinishedPanel(*TransformPanelFinished, TransformPanelFinishedWindow);
   TheFinishedBehaviour->soundCore = TheSoundCore;
+  TheFinishedBehaviour->board = TheBoard;
 
   BuildMessages(ui);
   TransformPanelQuorvinAdBanner = Parked(ui, "TransformPanelQuorvinAdBanner", -44);
