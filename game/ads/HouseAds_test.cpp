@@ -18,8 +18,9 @@
 #include "game/ads/QuorvinAdInterstitial.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/online/OnlineTestSupport.h"
 #include "game/persistence/SaveTestSupport.h"
-#include "game/scene/SharedObjects.h"
+#include "game/platform/QuorvinPlatform.h"
 #include "game/settings/Options.h"
 
 namespace game {
@@ -83,7 +84,8 @@ class HouseAdsTest : public ::testing::Test {
         app({}, engine::FakeNetBackends(http, data.string())) {
     fs::create_directories(data);
     app.services().wallClock.Pin(testing::kTestNow, 0);
-    CreateSharedObjects(app.globals());
+    testing::MakeOnlineObjects(app);
+    QuorvinPlatform::CreateIfMissing(app.globals());
     engine::Node* b = app.scene().CreateNode("TransformPanelQuorvinAdBanner");
     banner = b->AddComponent<QuorvinAdBanner>();
     banner->Build();

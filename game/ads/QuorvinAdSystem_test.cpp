@@ -11,8 +11,9 @@
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/goals/GoalManager.h"
+#include "game/online/OnlineTestSupport.h"
 #include "game/persistence/SaveTestSupport.h"
-#include "game/scene/SharedObjects.h"
+#include "game/platform/QuorvinPlatform.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 
@@ -35,7 +36,8 @@ class AdSystemTest : public ::testing::Test {
     app.services().wallClock.Pin(game::testing::kTestNow, 0);
     Globals& g = app.globals();
     g.platformType = PlatformType::PC;
-    CreateSharedObjects(g);
+    game::testing::MakeOnlineObjects(app);
+    QuorvinPlatform::CreateIfMissing(g);
     auto m = std::make_unique<ScriptedMediation>();
     mediation = m.get();
     ads = QuorvinAdSystem::Create(app, std::move(m));

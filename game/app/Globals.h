@@ -32,6 +32,7 @@ class InterfaceCamera;
 
 namespace game {
 
+class App;
 class TextManager;
 class Options;
 class OnlineOptions;
@@ -220,8 +221,8 @@ class Globals {
   // interface camera, so both layers share one scale.
   static void SetGameResolutionScale(engine::GameCamera* gameCamera,
                                      engine::InterfaceCamera* toolkitCamera);
-  // The pointer's position on the screen, at depth `customZ`, in the game camera's world.
-  static engine::Vec3 GetMousePosition(float customZ);
+  // The pointer's position on `app`'s screen, at depth `customZ`, in its game camera's world.
+  static engine::Vec3 GetMousePosition(App& app, float customZ);
   // The base address of downloadable content, from the online options.
   static std::string GetAssetBundleUrlConst();
   // The maker's privacy page on the run's server (the first launch's question opens it);

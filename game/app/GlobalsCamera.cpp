@@ -15,8 +15,7 @@ void Globals::SetGameResolutionScale(engine::GameCamera* gameCamera,
   if (height > 0) gameCamera->orthographicSize = height / 2;
 }
 
-engine::Vec3 Globals::GetMousePosition(float customZ) {
-  App& app = *App::Current();
+engine::Vec3 Globals::GetMousePosition(App& app, float customZ) {
   return app.gameCamera().ScreenToWorld(app.services().input->PointerPosition(), customZ);
 }
 

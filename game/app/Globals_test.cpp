@@ -251,14 +251,14 @@ TEST(GlobalsTest, MousePositionGoesThroughTheGameCamera) {
   app.services().input->Push(
       engine::PointerEvent{engine::PointerEvent::Phase::Move, 0, {320, 240}});
   app.Step(1.0 / 60);
-  const engine::Vec3 centre = Globals::GetMousePosition(-3);
+  const engine::Vec3 centre = Globals::GetMousePosition(app, -3);
   EXPECT_FLOAT_EQ(centre.x, 100);
   EXPECT_FLOAT_EQ(centre.y, 50);
   EXPECT_FLOAT_EQ(centre.z, -3);
   app.services().input->Push(
       engine::PointerEvent{engine::PointerEvent::Phase::Move, 0, {420, 140}});
   app.Step(1.0 / 60);
-  const engine::Vec3 p = Globals::GetMousePosition(0);
+  const engine::Vec3 p = Globals::GetMousePosition(app, 0);
   EXPECT_FLOAT_EQ(p.x, 200);
   EXPECT_FLOAT_EQ(p.y, 150);  // screen y grows downwards, world y upwards
 }

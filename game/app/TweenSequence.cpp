@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Scene.h"
-#include "game/app/App.h"
 
 namespace game {
 
@@ -36,11 +35,10 @@ TweenItem TweenItem::Wait() {
 
 TweenSequence::TweenSequence(engine::Node* theTarget, std::function<void()> onCompleteHandler)
     : onComplete(std::move(onCompleteHandler)) {
+  // Without a target there is nothing to animate, and the chain holds at its first tween.
   if (theTarget) {
     target = theTarget->ref();
     tweens_ = theTarget->scene().services().tweens.get();
-  } else if (App* app = App::Current()) {
-    tweens_ = app->services().tweens.get();
   }
 }
 

@@ -101,7 +101,7 @@ engine::Routine MusicPlayer::CheckSongFinished() {
 engine::Routine MusicPlayer::FadeOutUpdate(float theTime) {
   // Advanced first and then once per frame, the frame of the start included.
   while (FadeOut) {
-    FadeOut->Update();
+    FadeOut->Update(services().clock.DeltaTime());
     if (FadeOut->IsFinished()) {
       if (TheAudioSource) TheAudioSource->SetVolume(0);
       FadeOut.reset();

@@ -38,9 +38,10 @@ constexpr int kFramesPerSecond = 60;
 constexpr int kStartupFrames = 10 * kFramesPerSecond;
 constexpr int kFlyInFrames = 10 * kFramesPerSecond;
 
-Board* FindBoard() {
-  if (SceneMain* main = SceneMain::Instance(); main && main->TheBoard) return main->TheBoard;
-  return Board::Current();
+// The main scene's board, or else a board a script set on the table without the game.
+Board* FindBoard(App& app) {
+  if (SceneMain* main = app.sceneMain(); main && main->TheBoard) return main->TheBoard;
+  return app.scene().root().GetComponentInChildren<Board>();
 }
 
 // The main scene is up and its first tile set of the run is applied: a board started before
@@ -76,7 +77,7 @@ bool StartOnMainScene(SceneMain& main, const std::string& file) {
 }
 
 Board& BareBoard(App& app) {
-  if (Board* b = Board::Current()) return *b;
+  if (Board* b = FindBoard(app)) return *b;
   engine::Node* n = app.scene().CreateNode("Board");
   return *n->AddComponent<Board>();
 }
@@ -122,8 +123,7 @@ void TapTile(ScriptSession& s, const Args& a) {
   const auto layer = static_cast<int32_t>(ParseInteger(a[0], 0, Board::NUM_LAYERS - 1));
   const auto row = static_cast<int32_t>(ParseInteger(a[1], 0, Board::NUM_ROWS - 1));
   const auto column = static_cast<int32_t>(ParseInteger(a[2], 0, Board::NUM_COLUMNS - 1));
-  s.app();
-  Board* board = FindBoard();
+  Board* board = FindBoard(s.app());
   Tile* tile = board ? FindTileByOrigin(*board, layer, row, column) : nullptr;
   if (!tile) throw ScriptError("no tile made at " + a[0] + " " + a[1] + " " + a[2]);
   s.Tap(board->TileHitCenterPixel(*tile));
@@ -209,8 +209,7 @@ engine::Json UndoJson(const Board& board) {
 void AddBoardField(ScriptRegistry& r, const char* name,
                    std::function<engine::Json(const Board&)> field) {
   r.AddDumpField(name, [field](ScriptSession& s) {
-    s.app();
-    const Board* board = FindBoard();
+    const Board* board = FindBoard(s.app());
     return board ? field(*board) : engine::Json();
   });
 }
@@ -249,8 +248,7 @@ void AddDumpFields(ScriptRegistry& r) {
 // or from the sheet image SHEET (a set that would be downloaded, read from a file).
 void UseTileset(ScriptSession& s, const Args& a) {
   ExpectArgs(a, 1, 2, "tileset NAME [SHEET]");
-  s.app();
-  Board* board = FindBoard();
+  Board* board = FindBoard(s.app());
   if (!board) throw ScriptError("there is no board");
   const Tileset tileset = SetTileset(a[0]);
   if (tileset.NumTiles == 0) throw ScriptError("unknown tile set '" + a[0] + "'");

@@ -46,8 +46,7 @@ const BoardGroupList* Groups(ScriptSession& s) {
 }
 
 const GoalManager* Goals(ScriptSession& s) {
-  s.app();
-  return App::Current() ? Globals::Get().goalManager.get() : nullptr;
+  return s.app().globals().goalManager.get();
 }
 
 Json CatalogueJson(const BoardGroupList& g) {

@@ -25,11 +25,6 @@
 
 namespace game {
 
-Board* Board::Current() {
-  App* app = App::Current();
-  return app ? app->scene().root().GetComponentInChildren<Board>() : nullptr;
-}
-
 BoardHost& Board::Host() const {
   return host ? *host : const_cast<NullBoardHost&>(defaultHost_);
 }
@@ -104,7 +99,7 @@ void Board::Awake() {
 }
 
 void Board::OnDestroy() {
-  if (App* app = App::Current()) {
+  if (App* app = OwnerAppOf(*this)) {
     app->commands().RemoveAll(this);
     auto manager = app->globals().saveManager;
     if (manager && manager->Owner(SaveStep::Board) == &saveOwner_) {

@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "engine/core/Random.h"
+#include "engine/scene/Services.h"
 #include "engine/store/PrefsStore.h"
-#include "game/app/App.h"
 #include "game/app/Globals.h"
 
 namespace game {
@@ -74,9 +74,8 @@ std::string QvNativeLib::GetAdvertisingID(engine::PrefsStore& store, engine::Ran
   return usable;
 }
 
-std::string QvNativeLib::GetAdvertisingID() const {
-  engine::Services& s = App::Current()->services();
-  return GetAdvertisingID(*s.store, s.random);
+std::string QvNativeLib::GetAdvertisingID(engine::Services& services) const {
+  return GetAdvertisingID(*services.store, services.random);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 namespace engine {
 class PrefsStore;
 class Random;
+struct Services;
 }  // namespace engine
 
 namespace game {
@@ -28,8 +29,8 @@ class QvNativeLib {
   std::function<std::string()> advertisingIdService;
   std::function<std::string()> androidIdSetting;
 
-  // The identifier, dashes removed; uses the current App's preferences and random source.
-  std::string GetAdvertisingID() const;
+  // The identifier, dashes removed; uses the preferences and random source of `services`.
+  std::string GetAdvertisingID(engine::Services& services) const;
   std::string GetAdvertisingID(engine::PrefsStore& store, engine::Random& random) const;
 
   // The stored fallback identifier, made and stored first when there is none.

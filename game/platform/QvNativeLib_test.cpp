@@ -71,16 +71,16 @@ TEST(QvNativeLibTest, TheFallbackIsMadeOnceAndKeptAcrossRuns) {
     App app(o);
     QvNativeLib lib;
     lib.advertisingIdService = Answer("00000000-0000-0000-0000-000000000000");
-    first = lib.GetAdvertisingID();
+    first = lib.GetAdvertisingID(app.services());
     ASSERT_TRUE(QvNativeLib::IsCustomAdId(first)) << first;
-    EXPECT_EQ(lib.GetAdvertisingID(), first);
+    EXPECT_EQ(lib.GetAdvertisingID(app.services()), first);
   }
   {
     RunOptions o;
     o.dataDir = dir;
     o.seed = 2;  // another random source must not matter any more
     App app(o);
-    EXPECT_EQ(QvNativeLib().GetAdvertisingID(), first);
+    EXPECT_EQ(QvNativeLib().GetAdvertisingID(app.services()), first);
   }
   std::filesystem::remove_all(dir);
 }

@@ -65,8 +65,9 @@ void SceneMain::BuildScene() {
   TextMatchesLeftShadow = TheCounters->TextMatchesLeftShadow;
   TransformPanelStars = hud.panelStars;
   TheStarsBehaviour = hud.stars;
+  TheStarsBehaviour->board = TheBoard;
 
-  const PanelPart panels = BuildPanelPart(ui);
+  const PanelPart panels = BuildPanelPart(ui, TheBoard);
   Take(panels.gameMenu, TheGameMenuBehaviour, TransformPanelLeftGameMenu);
   Take(panels.puzzleMenu, ThePuzzleMenuBehaviour, TransformPanelLeftPuzzleMenu);
   Take(panels.startup, TheStartupBehaviour, TransformPanelRightStartup);
@@ -87,6 +88,7 @@ void SceneMain::BuildScene() {
   TransformPanelFinished = play.finished;
   TransformPanelFinishedWindow = play.finishedWindow;
   TheFinishedBehaviour = play.finishedPanel;
+  TheFinishedBehaviour->board = TheBoard;
 
   const MessagePart messages = BuildMessagePart(ui);
   TheMessageBoxBehaviour = messages.messageBox;

@@ -91,7 +91,7 @@ HudPart BuildHudPart(engine::Node& ui, SoundCore* soundCore) {
   return part;
 }
 
-PanelPart BuildPanelPart(engine::Node& ui) {
+PanelPart BuildPanelPart(engine::Node& ui, Board* board) {
   PanelPart part;
   part.gameMenu = AddPanel<GameMenuBehaviour>(ui, "TransformPanelLeftGameMenu", -30);
   part.gameMenu.panel->Build();
@@ -99,7 +99,7 @@ PanelPart BuildPanelPart(engine::Node& ui) {
   part.puzzleMenu.panel->Build();
 
   part.startup = AddPanel<StartupBehaviour>(ui, "TransformPanelRightStartup", -8);
-  part.startup.panel->Build();
+  part.startup.panel->Build(board);
   part.startup.panel->HideNode();
   part.startup.node->localPosition = {0, 0, -8};
 

@@ -61,7 +61,7 @@ struct PanelPart {
   Placed<StartupBehaviour> startup;
   Placed<QuorvinPanel> boardGroups, boards, daily, goals, help, credits;
 };
-PanelPart BuildPanelPart(engine::Node& ui);
+PanelPart BuildPanelPart(engine::Node& ui, Board* board);
 
 // The panels of play: no more matches, the finished screen over its black backing.
 struct PlayPart {

@@ -84,7 +84,7 @@ void GuiAnchor::Awake() {
   AnchoriPhoneX = nullptr;
   ranSetupAnchors = false;
   SetupAnchors();
-  if (App::Current()) Globals::Get().ListGuiAnchor.emplace_back(this);
+  if (App* app = OwnerAppOf(*this)) app->globals().ListGuiAnchor.emplace_back(this);
 }
 
 void GuiAnchor::Start() {
@@ -125,7 +125,7 @@ void GuiAnchor::Setup() {
 }
 
 void GuiAnchor::FillCameras() {
-  App* app = App::Current();
+  App* app = OwnerAppOf(*this);
   if (!app) return;
   if (!CameraGame) CameraGame = &app->gameCamera();
   if (!toolkitCamera) toolkitCamera = &app->interfaceCamera();

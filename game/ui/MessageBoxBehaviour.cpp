@@ -22,9 +22,9 @@ namespace {
 using MB = MessageBoxBehaviour;
 
 // A translated text; the ID itself while no text table is loaded (early start, tests).
-std::string Text(std::string_view id) {
-  if (!App::Current()) return std::string(id);
-  const auto& texts = Globals::Get().textManager;
+std::string Text(App* app, std::string_view id) {
+  if (!app) return std::string(id);
+  const auto& texts = app->globals().textManager;
   return texts ? texts->GetText(id) : std::string(id);
 }
 
@@ -54,7 +54,7 @@ bool InSubtree(const engine::Node* n, const engine::Node& root) {
 }  // namespace
 
 void MB::Awake() {
-  App* app = App::Current();
+  App* app = OwnerAppOf(*this);
   if (!app) return;
   ButtonCommands& commands = app->commands();
   const std::pair<const char*, void (MB::*)()> table[] = {
@@ -69,7 +69,7 @@ void MB::Awake() {
 
 void MB::OnDestroy() {
   TweenTextCursor.reset();
-  if (App* app = App::Current()) app->commands().RemoveAll(this);
+  if (App* app = OwnerAppOf(*this)) app->commands().RemoveAll(this);
 }
 
 void MB::Show(MSGBOX_TYPE theType, std::string message, std::string buttonOKConfirm,
@@ -147,7 +147,7 @@ void MB::ProcessNextItem() {
     case MSGBOX_TYPE::RATE:
       if (TextRate) {
         const char* id = ShowRatingOption() == 2 ? "rate message v2" : "rate message";
-        TextRate->SetText(ReplaceAll(Text(id), "#", "25"));
+        TextRate->SetText(ReplaceAll(Text(OwnerAppOf(*this), id), "#", "25"));
       }
       ShowParts(false, false, false, true, false);
       break;
@@ -207,7 +207,7 @@ void MB::PlayShowAnimation() {
   if (SpriteBlackBackground) {
     engine::Node& back = SpriteBlackBackground->node();
     // Sized to the screen at every show: the screen may have changed since the last box.
-    if (App* app = App::Current()) {
+    if (App* app = OwnerAppOf(*this)) {
       const engine::Vec2 screen = app->interfaceCamera().ViewSize();
       const engine::Vec2 size{screen.x + 16, screen.y + 16};
       SpriteBlackBackground->dimensions = size;
@@ -276,7 +276,7 @@ void MB::ReadTyping() {
 
 void MB::ReadTaps() {
   engine::Input& in = *services().input;
-  App* app = App::Current();
+  App* app = OwnerAppOf(*this);
   // The box is modal: a press while it listens is its own; a release acts only for a press
   // the box saw, never for one that went down on the screen under it before it showed.
   if (in.PointerPressed()) in.TakePress(this);
@@ -346,8 +346,9 @@ void MB::ThanksForRating() {
   const auto numbers =
       hooks.rateBoardNumbers ? hooks.rateBoardNumbers() : std::pair<int32_t, int32_t>{-1, -1};
   const std::string range = fmt::format("{0}-{1}", numbers.first, numbers.second);
-  Show(MSGBOX_TYPE::OK, ReplaceAll(Text("rate successfull"), "#", range), Text("ok"), "", "",
-       nullptr);
+  App* app = OwnerAppOf(*this);
+  Show(MSGBOX_TYPE::OK, ReplaceAll(Text(app, "rate successfull"), "#", range), Text(app, "ok"), "",
+       "", nullptr);
 }
 
 }  // namespace game

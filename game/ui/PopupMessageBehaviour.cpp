@@ -40,7 +40,8 @@ void PopupMessageBehaviour::StartPopup(PopupMessageItem& item) {
 
   engine::Node& panel = TransformPanelPopupMessage();
   const float z = panel.localPosition.z;
-  const engine::Vec3 hide = ScreenPositions::ForCurrentApp().POSITION_BOTTOM_SMALL_PANEL_HIDE;
+  const engine::Vec3 hide =
+      ScreenPositions::ForApp(OwnerAppOf(*this)).POSITION_BOTTOM_SMALL_PANEL_HIDE;
   panel.localPosition = {hide.x, hide.y, z};
 
   ++popupNumber_;

@@ -34,7 +34,8 @@ PopupMessageBehaviour* BuildPopupMessage(engine::Node& parent,
 
   // Placed now as its anchor will place it, so that a popup shown before the anchor has
   // started does not flash in the middle of the screen.
-  const float screenHeight = App::Current() ? App::Current()->interfaceCamera().ViewSize().y : 0;
+  App* app = OwnerAppOf(*popup);
+  const float screenHeight = app ? app->interfaceCamera().ViewSize().y : 0;
   engine::Node* strip = Child(*panel, "Strip", {0, -screenHeight / 2 + kStripAboveBottom, 0});
   auto* anchor = strip->AddComponent<GuiAnchor>();
   anchor->anchorHorizontal = GuiAnchor::AnchorHorizontal::Center;

@@ -17,7 +17,8 @@ void PopupProgressBehaviour::Show() {
   engine::Node& panel = TransformPanelPopupProgress();
   engine::TweenManager& tweens = *services().tweens;
   tweens.Stop(slide_);
-  const engine::Vec3 hide = ScreenPositions::ForCurrentApp().POSITION_BOTTOM_SMALL_PANEL_HIDE;
+  const engine::Vec3 hide =
+      ScreenPositions::ForApp(OwnerAppOf(*this)).POSITION_BOTTOM_SMALL_PANEL_HIDE;
   const float z = panel.localPosition.z;
   panel.localPosition = {hide.x, hide.y, z};
   panel.SetActive(true);
@@ -29,7 +30,8 @@ void PopupProgressBehaviour::Hide() {
   engine::Node& panel = TransformPanelPopupProgress();
   engine::TweenManager& tweens = *services().tweens;
   tweens.Stop(slide_);
-  const engine::Vec3 hide = ScreenPositions::ForCurrentApp().POSITION_BOTTOM_SMALL_PANEL_HIDE;
+  const engine::Vec3 hide =
+      ScreenPositions::ForApp(OwnerAppOf(*this)).POSITION_BOTTOM_SMALL_PANEL_HIDE;
   auto config = engine::TweenConfig::MoveLocalTo({hide.x, hide.y, panel.localPosition.z},
                                                  engine::Ease::SineOut);
   engine::NodeRef ref = panel.ref();
@@ -64,7 +66,8 @@ PopupProgressBehaviour* BuildPopupProgress(engine::Node& parent,
   constexpr float kAboveBottom = 80;
   engine::Node* panel = Child(parent, "PanelPopupProgress", {0, 0, -40});
   auto* progress = panel->AddComponent<PopupProgressBehaviour>();
-  const float screenHeight = App::Current() ? App::Current()->interfaceCamera().ViewSize().y : 0;
+  App* app = OwnerAppOf(*progress);
+  const float screenHeight = app ? app->interfaceCamera().ViewSize().y : 0;
   engine::Node* strip = Child(*panel, "Strip", {0, -screenHeight / 2 + kAboveBottom, 0});
   auto* anchor = strip->AddComponent<GuiAnchor>();
   anchor->anchorHorizontal = GuiAnchor::AnchorHorizontal::Center;

@@ -19,9 +19,9 @@ void ScreenPositions::SetupPositions(const engine::Camera& toolkitCamera) {
   SetupPositions(toolkitCamera.ViewSize().y);
 }
 
-ScreenPositions ScreenPositions::ForCurrentApp() {
+ScreenPositions ScreenPositions::ForApp(App* app) {
   ScreenPositions p;
-  if (App* app = App::Current()) p.SetupPositions(app->interfaceCamera());
+  if (app) p.SetupPositions(app->interfaceCamera());
   return p;
 }
 

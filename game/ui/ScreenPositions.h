@@ -14,6 +14,8 @@ class Camera;
 
 namespace game {
 
+class App;
+
 struct ScreenPositions {
   engine::Vec3 UNDO_LIST_HIDDEN{0, -60, 0};
   engine::Vec3 POSITION_BAR_PANEL_SHOW;
@@ -32,8 +34,8 @@ struct ScreenPositions {
   void SetupPositions(float screenHeight);
   // The same from the camera's current view (the interface camera in the game).
   void SetupPositions(const engine::Camera& toolkitCamera);
-  // Positions for the current App's interface camera; the defaults when there is no App.
-  static ScreenPositions ForCurrentApp();
+  // Positions for `app`'s interface camera; the defaults without an App.
+  static ScreenPositions ForApp(App* app);
 };
 
 }  // namespace game

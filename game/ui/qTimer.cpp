@@ -31,9 +31,8 @@ void qTimer::Update(float deltaTime) {
   if (elapsedTime >= GetCurrentPhaseLength()) NextPhase();
 }
 
-void qTimer::Update() {
-  App* app = App::Current();
-  if (app) Update(app->services().clock.DeltaTime());
+void qTimer::Update(App& app) {
+  Update(app.services().clock.DeltaTime());
 }
 
 float qTimer::GetPercentage() const {

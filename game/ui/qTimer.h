@@ -12,6 +12,8 @@
 
 namespace game {
 
+class App;
+
 class qTimer {
  public:
   enum class State : int32_t { Inactive = 0, Active = 1, Finished = 2, Paused = 3 };
@@ -34,8 +36,8 @@ class qTimer {
   void AddPhase(float theLength);
   // Advances an Active timer by `deltaTime` seconds.
   void Update(float deltaTime);
-  // Advances by the current App's frame time.
-  void Update();
+  // Advances by `app`'s frame time.
+  void Update(App& app);
 
   // Elapsed part of the current phase, 0 to 1; 1 once there is no current phase.
   float GetPercentage() const;

@@ -129,7 +129,7 @@ TEST(qTimerTest, DrivenByTheAppClockAndRestartedWhenFinished) {
   int restarts = 0;
   for (int frame = 0; frame < 40; ++frame) {
     app.Step(1.0 / 8);  // exact in binary, so the phase is exactly 8 frames
-    t.Update();
+    t.Update(app);
     if (t.IsFinished()) {
       ++restarts;
       t.Restart();

@@ -20,11 +20,10 @@ namespace {
 constexpr float kFadeTitle = 0.5f;
 
 // A tile of the packaged set standing on its blank, for the logo.
-void AddLogoTile(engine::Node* parent, engine::Vec3 at, int face, float angle) {
+void AddLogoTile(engine::Node* parent, const Board* board, engine::Vec3 at, int face, float angle) {
   engine::Node* tile = ui::MakeNode(parent, "LogoTile", at);
   tile->localRotation = angle;
   ui::AddSprite(tile, "emptytile");
-  Board* board = Board::Current();
   if (board && board->TilesetSprites) {
     engine::Node* f = ui::MakeNode(tile, "Face", {0, 0, -0.1f});
     f->AddComponent<engine::Sprite>(board->TilesetSprites, TileSpriteName(face));
@@ -43,16 +42,16 @@ void StartupBehaviour::OnDestroy() {
   QuorvinPanel::OnDestroy();
 }
 
-void StartupBehaviour::Build() {
+void StartupBehaviour::Build(const Board* board) {
   centre_ = ui::MakeNode(&trans(), "Centre", {0, 0, 0});
   CenterGuiAnchor = centre_->AddComponent<GuiAnchor>();
   CenterGuiAnchor->anchorHorizontal = GuiAnchor::AnchorHorizontal::Center;
   CenterGuiAnchor->anchorVertical = GuiAnchor::AnchorVertical::Middle;
 
   SpriteLogo = ui::MakeNode(centre_, "SpriteLogo", {0, 120, 0});
-  AddLogoTile(SpriteLogo, {-34, -4, 0}, 1, 6);
-  AddLogoTile(SpriteLogo, {34, -4, -0.2f}, 1, -6);
-  AddLogoTile(SpriteLogo, {0, 8, -0.4f}, 5, 0);
+  AddLogoTile(SpriteLogo, board, {-34, -4, 0}, 1, 6);
+  AddLogoTile(SpriteLogo, board, {34, -4, -0.2f}, 1, -6);
+  AddLogoTile(SpriteLogo, board, {0, 8, -0.4f}, 5, 0);
 
   ui::LabelStyle title;
   title.size = ui::kTypeDisplay;

@@ -21,6 +21,7 @@ class TextLabel;
 
 namespace game {
 
+class Board;
 class GuiAnchor;
 
 class StartupBehaviour : public QuorvinPanel {
@@ -43,7 +44,8 @@ class StartupBehaviour : public QuorvinPanel {
   void Awake() override;
   void OnDestroy() override;
   void Update(float dt) override;
-  void Build();
+  // The logo's tiles wear the faces of `board`'s tile set (blank without one).
+  void Build(const Board* board);
 
   // Title shown; the play button unless this is the first launch.
   void Setup();

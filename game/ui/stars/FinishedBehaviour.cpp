@@ -51,7 +51,7 @@ FinishedBehaviour::Finish FinishedBehaviour::FinishOf(const Board* board) {
 }
 
 void FinishedBehaviour::Show(const std::array<bool, 3>& newStars) {
-  Show(newStars, FinishOf(Board::Current()));
+  Show(newStars, FinishOf(board));
 }
 
 void FinishedBehaviour::Show(const std::array<bool, 3>& newStars, const Finish& finish) {

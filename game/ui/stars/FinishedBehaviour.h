@@ -8,7 +8,7 @@
 // earned stays an empty outline, so the screen says what a better play would have won.
 //
 // Decision: the screen reads the finish from plain facts (`Finish`); `Show` with only the
-// stars takes them from the board on the table, as the board's finish calls it.
+// stars takes them from `board`, the board on the table, as the board's finish calls it.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -52,6 +52,9 @@ class FinishedBehaviour : public QuorvinComponent {
   std::vector<engine::Sprite*> ListStars;
   // Where the star sound comes from, handed in by the builder; null: silent.
   SoundCore* soundCore = nullptr;
+  // The board whose finish the screen shows, handed in by the scene that owns both; null:
+  // nothing known of the finish but its stars.
+  const Board* board = nullptr;
 
   // `newStars`: stars 1, 2 and 3 of this finish.
   void Show(const std::array<bool, 3>& newStars);
@@ -61,7 +64,7 @@ class FinishedBehaviour : public QuorvinComponent {
   void TweenComplete();
 
   static std::array<bool, 3> ToArray(const rules::Stars& s) { return {s.one, s.two, s.three}; }
-  // The finish of the board on the table (nothing known without one).
+  // The finish of `board` (nothing known without one).
   static Finish FinishOf(const Board* board);
   // The conditions under stars 2 and 3, from the texts "no hint" and "shuffle".
   static std::string LastStarText(const std::string& noHint, const std::string& shuffle);

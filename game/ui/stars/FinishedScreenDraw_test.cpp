@@ -65,6 +65,8 @@ class FinishedScreenDrawTest : public ::testing::Test {
 
     board = t.root().CreateChild("TheBoard")->AddComponent<Board>();
     board->host = &host;
+    host.finished->board = board;
+    host.stars->board = board;
     const Tileset tileset = SetTileset("classic6");
     board->ApplyTileset(tileset, LoadTilesetSprites(*t.app.services().resources, tileset, false));
   }

@@ -26,8 +26,8 @@ int32_t StoredTotal() {
 
 }  // namespace
 
-engine::Vec3 StarsBehaviour::HiddenPosition() {
-  return ScreenPositions::ForCurrentApp().POSITION_TOP_SMALL_PANEL_HIDE;
+engine::Vec3 StarsBehaviour::HiddenPosition() const {
+  return ScreenPositions::ForApp(OwnerAppOf(*this)).POSITION_TOP_SMALL_PANEL_HIDE;
 }
 
 void StarsBehaviour::Awake() {
@@ -153,7 +153,6 @@ void StarsBehaviour::TweenCompleteFadeIn() {
 }
 
 void StarsBehaviour::TweenCompleteFadeOut() {
-  Board* board = Board::Current();
   Tile* selected = board ? board->SelectedTile : nullptr;
   tweenFadeOut = {};
   trans().SetActive(false);

@@ -31,6 +31,7 @@ class TextLabel;
 
 namespace game {
 
+class Board;
 class SoundCore;
 
 class StarsBehaviour : public QuorvinComponent {
@@ -50,6 +51,9 @@ class StarsBehaviour : public QuorvinComponent {
   int32_t originalStarsCount = -1;
   // Where the clips come from, handed in by the builder; null: silent.
   SoundCore* soundCore = nullptr;
+  // The board in play, handed in by the scene that owns both: its selection outlives the save
+  // after the counter leaves. Null: no board.
+  Board* board = nullptr;
 
   void AddStars(int32_t addStars);
   // Stars added to the stored total now and counted in later with CountIn (a goal's reward,
@@ -70,7 +74,7 @@ class StarsBehaviour : public QuorvinComponent {
 
   engine::Node& TransformPanelStars() { return trans(); }
   // Waiting just above the top edge of the screen.
-  static engine::Vec3 HiddenPosition();
+  engine::Vec3 HiddenPosition() const;
 
  private:
   bool IsTweening(engine::TweenId id) const;

@@ -48,7 +48,7 @@ TEST_F(StarsCounterTest, AFinishWithThreeStarsSlidesInCountsEachAndStays) {
   EXPECT_EQ(t.options().StarsCount(), 13);  // stored at once
   EXPECT_EQ(stars->LabelStars->text(), "10");
   EXPECT_TRUE(stars->TransformPanelStars().active());
-  EXPECT_FLOAT_EQ(PanelY(), StarsBehaviour::HiddenPosition().y);
+  EXPECT_FLOAT_EQ(PanelY(), stars->HiddenPosition().y);
   EXPECT_GT(PanelY(), 0);
 
   Run(300);
@@ -93,7 +93,7 @@ TEST_F(StarsCounterTest, ClosingTheFinishedScreenWaitsForThePulseThenSlidesOut) 
   EXPECT_EQ(stars->originalStarsCount, -1);
   Run(61);
   EXPECT_FALSE(stars->TransformPanelStars().active());
-  EXPECT_FLOAT_EQ(PanelY(), StarsBehaviour::HiddenPosition().y);
+  EXPECT_FLOAT_EQ(PanelY(), stars->HiddenPosition().y);
   EXPECT_EQ(stars->LabelStars->text(), "5");
 }
 
@@ -143,6 +143,7 @@ TEST(StarsCounterOnBoard, GoalRewardSavesAndKeepsTheSelectedTile) {
 
   engine::Node* panel = f.app.scene().CreateNode("TransformPanelStars");
   StarsBehaviour* stars = BuildStarsCounter(*panel);
+  stars->board = f.board;
   stars->AddStars(5);
   f.Frames(60 + 60 + 5);  // in, one pulse
   EXPECT_EQ(stars->LabelStars->text(), "15");

@@ -1,5 +1,4 @@
-// The main scene's part of the accounts (members of SceneMain, kept with the feature they
-// wire, so that the scene needs no header of this folder): the panel built in place of the
+// The main scene's part of the accounts (members of SceneMain): the panel built in place of the
 // titled placeholder, connected to the message box, the menus and the device, and started
 // once the local save has loaded. A save fetched from the accounts server has been merged
 // when its callback runs; the screens that show progress catch up with it here.
@@ -69,7 +68,7 @@ QuorvinAccountsBehavior* SceneMain::BuildAccountsPanel(engine::Node* ui) {
   h.openUrl = [this](const std::string& url) {
     return services().device && services().device->OpenURL(url);
   };
-  h.deviceId = [] { return QvNativeLib().GetAdvertisingID(); };
+  h.deviceId = [this] { return QvNativeLib().GetAdvertisingID(services()); };
   accounts->CallbackGameplayHasBeenFetched = [this](bool loaded) {
     CallbackForGameplaySaveFetched(loaded);
   };
