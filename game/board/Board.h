@@ -104,9 +104,12 @@ class Board : public engine::Component {
   engine::SlicedSprite* SpriteUndoBackground = nullptr;
   engine::TweenId TweenUndoSpring;
 
-  // The tile set in use and its art.
+  // The tile set in use and its art. Awake picks the set without decoding its sheet: in the
+  // main scene the art comes decoded once through ApplyTileset; a board on its own decodes the
+  // packaged sheet of the set Awake picked when a tile first needs it (TileArt).
   Tileset TheTileset;
   std::shared_ptr<const engine::SpriteCollection> TilesetSprites;
+  const std::shared_ptr<const engine::SpriteCollection>& TileArt();
   std::shared_ptr<const engine::SpriteCollection> SpriteCollectionDataMain;
 
   // Play ---------------------------------------------------------------------------------
@@ -285,6 +288,7 @@ class Board : public engine::Component {
   };
   SaveHook saveOwner_{*this};
   bool clockPaused_ = false;
+  bool tileArtPending_ = false;  // TilesetSprites not decoded yet for Awake's choice
   BoardHost& Host() const;
   bool QuickMatch() const;
   Tile* SpawnTile(int32_t index);

@@ -25,9 +25,9 @@ void AddLogoTile(engine::Node* parent, engine::Vec3 at, int face, float angle) {
   tile->localRotation = angle;
   ui::AddSprite(tile, "emptytile");
   Board* board = Board::Current();
-  if (board && board->TilesetSprites) {
+  if (board && board->TileArt()) {
     engine::Node* f = ui::MakeNode(tile, "Face", {0, 0, -0.1f});
-    f->AddComponent<engine::Sprite>(board->TilesetSprites, TileSpriteName(face));
+    f->AddComponent<engine::Sprite>(board->TileArt(), TileSpriteName(face));
   }
 }
 
