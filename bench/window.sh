@@ -13,6 +13,9 @@ frames=${2:-600}
 size=${3:-1280x720}
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
+log="$data/run.log"
 xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/time -f "peak resident memory: %M KB, %e s wall, %P CPU" \
-  "$game" --frames "$frames" --frame-stats --size "$size" --data-dir "$data" 2>&1 |
-  grep -E "first main-scene frame|frame stats|peak resident" | tail -n 3
+  "$game" --frames "$frames" --frame-stats --size "$size" --data-dir "$data/game" >"$log" 2>&1 || true
+grep -m 1 "first main-scene frame" "$log" || true
+grep "frame stats" "$log" | tail -n 1
+grep "peak resident" "$log"

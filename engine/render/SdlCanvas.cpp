@@ -1,6 +1,7 @@
 #include "engine/render/SdlCanvas.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -572,10 +573,15 @@ bool SdlCanvas::End() {
   }
   for (SDL_Texture* t : one_frame_) SDL_DestroyTexture(t);
   one_frame_.clear();
-  for (const std::weak_ptr<const Texture>& uploaded : release_) {
-    if (auto image = uploaded.lock()) image->ReleasePixels();
+  if (!release_.empty()) {
+    for (const std::weak_ptr<const Texture>& uploaded : release_) {
+      if (auto image = uploaded.lock()) image->ReleasePixels();
+    }
+    release_.clear();
+    // The allocator keeps large freed blocks for reuse once it has seen some come and go (as
+    // start-up does); without handing them back the released pixels would stay resident.
+    malloc_trim(0);
   }
-  release_.clear();
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second.image.expired()) {
       SDL_DestroyTexture(it->second.texture);
