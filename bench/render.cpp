@@ -5,11 +5,17 @@
 //
 // Each frame is timed on the steady clock; the benchmark's time is the mean frame, and the
 // counters give the median (p50_ms) and the worst frame (worst_ms) over every frame timed.
+//
+// peak_MB is the process's peak resident memory when the benchmark ends, which is the
+// benchmark's own figure when it runs alone: `bench_render --benchmark_filter=BM_VisitEveryList`
+// (a whole visit: a board played, every group's list scrolled through, the calendar) and
+// `--benchmark_filter=BM_FrameBoardAtRest/1280` (play only).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,7 +27,11 @@
 #include "game/app/Globals.h"
 #include "game/automation/Script.h"
 #include "game/board/Board.h"
+#include "game/catalogue/BoardGroupList.h"
+#include "game/catalogue/screens/BoardListScreen.h"
+#include "game/catalogue/screens/CatalogueScreens.h"
 #include "game/scene/SceneMain.h"
+#include "game/ui/panels/QuorvinPanel.h"
 
 namespace {
 
@@ -37,6 +47,7 @@ class Game {
     engine::Log::SetEcho(false);
     game::RunOptions o;
     o.display = game::RunOptions::Display::Offscreen;
+    o.drawEveryFrame = true;  // as in a window: a scripted run draws only what it is asked for
     o.width = width;
     o.height = height;
     o.dataDir = dataDir;
@@ -93,6 +104,16 @@ class Frames {
   std::vector<double> ms_;
 };
 
+// The process's peak resident memory so far (VmHWM), in megabytes.
+double PeakMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Args({1280, 720})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond);
 }
@@ -133,6 +154,7 @@ void TimeSteadyScreen(benchmark::State& state, Game& g, int frames) {
 void BM_FrameBoardAtRest(benchmark::State& state) {
   auto g = BoardAtRest(state);
   if (g) TimeSteadyScreen(state, *g, 30);
+  state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_FrameBoardAtRest)->Apply(Sizes);
 
@@ -175,6 +197,56 @@ void BM_FrameBoardList(benchmark::State& state) {
   TimeSteadyScreen(state, *g, 30);
 }
 BENCHMARK(BM_FrameBoardList)->Apply(Sizes);
+
+// A whole visit at 1280 x 720: the board in play, then every group's board list (the main
+// groups and the packs) scrolled through a screen at a time, then the calendar. The time is
+// the mean frame.
+void BM_VisitEveryList(benchmark::State& state) {
+  auto g = BoardAtRest(state);
+  if (!g) return;
+  game::SceneMain& m = *g->main();
+  Frames all;
+  int lists = 0;
+  for (auto _ : state) {
+    double total = 0;
+    size_t frames = 0;
+    auto frame = [&] {
+      const double ms = g->Frame();
+      all.Add(ms);
+      total += ms;
+      ++frames;
+    };
+    m.ButtonBoards();
+    for (int i = 0; i < 60; ++i) frame();
+    std::vector<std::shared_ptr<const game::BoardGroup>> groups = m.TheBoardGroups->MainGroups();
+    for (const auto& pack : m.TheBoardGroups->PackGroups()) groups.push_back(pack);
+    for (const auto& group : groups) {
+      m.TheBoardGroups->boardList.boardGroupItem = group;
+      m.TheBoardGroups->boardList.LastScrollbarIndex = 0;
+      m.TheBoardList->Activate();
+      ++lists;
+      for (int i = 0; i < 30; ++i) frame();
+      game::BoardListScreen& screen = *m.TheCatalogueScreens->boardList;
+      const float page = screen.list.VisibleLength();
+      const float end = static_cast<float>(screen.ListSpawnedItems.size()) * screen.list.rowHeight;
+      for (float at = page; at < end + page; at += page) {
+        screen.ScrollTo(at);
+        for (int i = 0; i < 3; ++i) frame();
+      }
+    }
+    m.TheDailyScreenBehaviour->Activate();
+    for (int i = 0; i < 60; ++i) frame();
+    state.SetIterationTime(total / 1000.0 / static_cast<double>(std::max<size_t>(1, frames)));
+  }
+  all.Report(state);
+  state.counters["lists"] = lists;
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_VisitEveryList)
+    ->Args({1280, 720})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A data folder whose save holds the 144-tile board in progress, made once.
 const std::string& SavedBoardDir() {

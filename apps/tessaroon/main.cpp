@@ -27,6 +27,7 @@
 #include "engine/render/WindowBackend.h"
 #include "engine/store/FolderLock.h"
 #include "game/app/App.h"
+#include "game/app/Globals.h"
 #include "game/scene/SceneLoad.h"
 
 namespace {
@@ -103,12 +104,15 @@ constexpr double kShortestFrame = 1.0 / 60;
 
 void LogFrameStats(game::App& app) {
   const engine::Services& s = app.services();
-  engine::Log::Info("frame stats ({} frames, {}, {}x{}): {}", s.frameStats.totalFrames(),
-                    s.renderer->backend().Describe(), s.renderer->backend().ScreenSize().w,
-                    s.renderer->backend().ScreenSize().h, s.frameStats.Line());
+  const auto* canvas = dynamic_cast<const engine::SdlCanvasBackend*>(&s.renderer->backend());
+  engine::Log::Info("frame stats ({} frames, {}, {}x{}, {} draw calls in the last frame): {}",
+                    s.frameStats.totalFrames(), s.renderer->backend().Describe(),
+                    s.renderer->backend().ScreenSize().w, s.renderer->backend().ScreenSize().h,
+                    canvas ? canvas->DrawCalls() : 0, s.frameStats.Line());
 }
 
 int Play(const Args& a) {
+  const auto started = std::chrono::steady_clock::now();
   game::RunOptions o;
   o.display = game::RunOptions::Display::Window;
   o.width = a.width;
@@ -126,6 +130,7 @@ int Play(const Args& a) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   auto lastStats = last;
+  bool mainSceneDrawn = false;
   engine::RenderBackend& window = app.services().renderer->backend();
   for (int frame = 0; !app.quitRequested() && (!a.framesGiven || frame < a.frames); ++frame) {
     // Nothing moves: sleep until an event or the next due moment rather than drawing the same
@@ -146,6 +151,12 @@ int Play(const Args& a) {
     const double dt = std::clamp(elapsed, 1e-4, slept + 0.1);
     last = now;
     app.StepGuarded(dt);
+    if (a.frameStats && !mainSceneDrawn && app.activeScene() == game::Globals::SCENE_MAIN) {
+      mainSceneDrawn = true;
+      engine::Log::Info("first main-scene frame {:.0f} ms after start ({})",
+                        std::chrono::duration<double, std::milli>(Clock::now() - started).count(),
+                        window.Describe());
+    }
     if (a.frameStats && now - lastStats >= std::chrono::seconds(5)) {
       lastStats = now;
       LogFrameStats(app);

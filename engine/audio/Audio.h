@@ -85,6 +85,9 @@ class AudioBackend {
   virtual std::shared_ptr<AudioClip> LoadClipFromBytes(std::string name,
                                                        std::string_view bytes) = 0;
   virtual std::unique_ptr<AudioSource> CreateSource() = 0;
+  // Only checks that the file can be read (nullptr and a log line when not): the song is
+  // opened and decoded when first played, so a list of songs costs nothing at start-up. A
+  // file that turns out not to be a song is logged then and plays as nothing.
   virtual std::shared_ptr<AudioSong> LoadSong(const std::string& path) = 0;
   virtual std::shared_ptr<AudioSong> LoadSongFromBytes(std::string name,
                                                        std::string_view bytes) = 0;

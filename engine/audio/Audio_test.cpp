@@ -106,6 +106,18 @@ TEST_F(SilentAudioTest, MusicAndFiles) {
   audio_.Music().SetVolume(0.1f);
   EXPECT_FLOAT_EQ(audio_.Music().volume(), 0.1f);
   EXPECT_TRUE(audio_.played().back().music);
+  // A song of a file is read when it first plays: a file that is no song plays as nothing.
+  auto beep = audio_.LoadSong(TESS_SOURCE_DIR "/engine/audio/testdata/beep.ogg");
+  ASSERT_NE(beep, nullptr);
+  audio_.Music().Play(beep, false, 1);
+  EXPECT_TRUE(audio_.Music().IsPlaying());
+  now_ += 0.6;
+  EXPECT_FALSE(audio_.Music().IsPlaying());
+  EXPECT_EQ(audio_.LoadSong("/nonexistent.ogg"), nullptr);
+  auto notASong = audio_.LoadSong(TESS_SOURCE_DIR "/engine/audio/Audio.h");
+  ASSERT_NE(notASong, nullptr);
+  audio_.Music().Play(notASong, true, 1);
+  EXPECT_FALSE(audio_.Music().IsPlaying());
   EXPECT_NE(audio_.LoadClip(TESS_SOURCE_DIR "/engine/audio/testdata/beep.ogg"), nullptr);
   EXPECT_EQ(audio_.LoadClip("/nonexistent.ogg"), nullptr);
   EXPECT_EQ(audio_.LoadClipFromBytes("junk", "not a sound"), nullptr);
@@ -145,6 +157,15 @@ TEST(SdlAudio, PlaysThroughTheMixerAndFallsBackToSilent) {
   EXPECT_TRUE(audio->Music().IsPlaying());
   audio->Music().Stop();
   EXPECT_FALSE(audio->Music().IsPlaying());
+  auto fromFile = audio->LoadSong(TESS_SOURCE_DIR "/engine/audio/testdata/beep.ogg");
+  ASSERT_NE(fromFile, nullptr);
+  audio->Music().Play(fromFile, true, 0.5f);
+  EXPECT_TRUE(audio->Music().IsPlaying());
+  auto notASong = audio->LoadSong(TESS_SOURCE_DIR "/engine/audio/Audio.h");
+  ASSERT_NE(notASong, nullptr);
+  audio->Music().Play(notASong, true, 0.5f);
+  EXPECT_FALSE(audio->Music().IsPlaying());
+  EXPECT_EQ(audio->LoadSong("/nonexistent.ogg"), nullptr);
   unsetenv("SDL_AUDIODRIVER");
 }
 

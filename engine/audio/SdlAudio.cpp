@@ -10,6 +10,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextFiles.h"
 
 namespace engine {
 namespace {
@@ -20,6 +21,10 @@ int MixVolume(float v) {
 
 // SDL_mixer's channels and music are process-wide, so two backends alive at once share one
 // device (and its channel allocation) rather than fight over it.
+//
+// When no device opens, the audio subsystem is left initialised (the game then plays
+// silently): shutting it down again costs about 100 ms of start-up, and SDL_Quit closes it at
+// the end of the program anyway.
 class MixerDevice {
  public:
   static std::shared_ptr<MixerDevice> Open() {
@@ -39,8 +44,6 @@ class MixerDevice {
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       Log::Warn("audio: no sound device ({}); playing silently", Mix_GetError());
-      Mix_Quit();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }
     Mix_AllocateChannels(0);
@@ -96,28 +99,37 @@ class SdlClip : public AudioClip {
   Mix_Chunk* chunk_;
 };
 
+// A song from a file opens its stream when first played; one from bytes at once.
 class SdlSong : public AudioSong {
  public:
   SdlSong(std::string name, std::shared_ptr<MixerDevice> d, std::string bytes)
       : AudioSong(std::move(name)), device_(std::move(d)), bytes_(std::move(bytes)) {}
   ~SdlSong() override {
-    if (music) Mix_FreeMusic(music);
+    if (music_) Mix_FreeMusic(music_);
   }
-  bool LoadFile(const std::string& path) {
-    music = Mix_LoadMUS(path.c_str());
-    return music != nullptr;
-  }
+  void SetFile(std::string path) { path_ = std::move(path); }
   // The stream reads from bytes_, which therefore lives as long as the song.
   bool LoadBytes() {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
-    music = Mix_LoadMUS_RW(rw, 1);
-    return music != nullptr;
+    music_ = Mix_LoadMUS_RW(rw, 1);
+    return music_ != nullptr;
   }
-  Mix_Music* music = nullptr;
+  // Null (logged once) when the file does not open as a song.
+  Mix_Music* music() {
+    if (!music_ && !path_.empty() && !tried_) {
+      tried_ = true;
+      music_ = Mix_LoadMUS(path_.c_str());
+      if (!music_) Log::Warn("audio: cannot load {}: {}", path_, Mix_GetError());
+    }
+    return music_;
+  }
 
  private:
   std::shared_ptr<MixerDevice> device_;
   std::string bytes_;
+  std::string path_;
+  bool tried_ = false;
+  Mix_Music* music_ = nullptr;
 };
 
 class SdlSource : public AudioSource {
@@ -156,8 +168,13 @@ class SdlMusic : public MusicChannel {
     Mix_HaltMusic();
     song_ = std::dynamic_pointer_cast<SdlSong>(song);
     if (!song_) return;
+    Mix_Music* music = song_->music();
+    if (!music) {
+      song_.reset();
+      return;
+    }
     SetVolume(volume);
-    if (Mix_PlayMusic(song_->music, loop ? -1 : 0) != 0) {
+    if (Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
       Log::Warn("audio: cannot play {}: {}", song_->name(), Mix_GetError());
     }
   }
@@ -204,10 +221,13 @@ class SdlAudio : public AudioBackend {
     return std::make_unique<SdlSource>(device_);
   }
   std::shared_ptr<AudioSong> LoadSong(const std::string& path) override {
+    if (!IsReadableFile(path)) {
+      Log::Warn("audio: cannot read {}", path);
+      return nullptr;
+    }
     auto song = std::make_shared<SdlSong>(path, device_, std::string());
-    if (song->LoadFile(path)) return song;
-    Log::Warn("audio: cannot load {}: {}", path, Mix_GetError());
-    return nullptr;
+    song->SetFile(path);
+    return song;
   }
   std::shared_ptr<AudioSong> LoadSongFromBytes(std::string name, std::string_view b) override {
     auto song = std::make_shared<SdlSong>(name, device_, std::string(b));

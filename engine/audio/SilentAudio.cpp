@@ -16,8 +16,34 @@ using State = SilentAudio::State;
 
 class SilentSong : public AudioSong {
  public:
-  SilentSong(std::string name, double duration) : AudioSong(std::move(name)), duration(duration) {}
-  double duration;
+  SilentSong(std::string name, double duration) : AudioSong(std::move(name)), duration_(duration) {}
+  // A song of a file, read for its length when first played.
+  static std::shared_ptr<SilentSong> OfFile(const std::string& path) {
+    auto song = std::make_shared<SilentSong>(path, -1);
+    song->path_ = path;
+    return song;
+  }
+  // Seconds, negative when unknown; nullopt when the file is not a song after all.
+  std::optional<double> Duration() {
+    if (!path_.empty()) {
+      const std::string path = std::move(path_);
+      path_.clear();
+      auto bytes = engine::ReadFile(path);
+      const ClipInfo info = bytes ? ReadClipInfo(*bytes) : ClipInfo{};
+      if (info.format == SoundFormat::Unknown) {
+        Log::Warn("audio: cannot load {}", path);
+        broken_ = true;
+      }
+      duration_ = info.duration;
+    }
+    if (broken_) return std::nullopt;
+    return duration_;
+  }
+
+ private:
+  double duration_;
+  std::string path_;  // not read yet
+  bool broken_ = false;
 };
 
 // A sound "plays" from `start` for `length` seconds; negative length: until stopped.
@@ -54,7 +80,8 @@ class SilentMusic : public MusicChannel {
     volume_ = volume;
     state_->played.push_back({song ? song->name() : "", volume, loop, now, true});
     auto* s = dynamic_cast<SilentSong*>(song.get());
-    playback_ = {song != nullptr, loop, now, s ? s->duration : -1};
+    const std::optional<double> length = s ? s->Duration() : std::optional<double>(-1);
+    playback_ = {song != nullptr && length.has_value(), loop, now, length.value_or(-1)};
   }
   void Stop() override { playback_.on = false; }
   bool IsPlaying() const override { return playback_.Playing(state_->now()); }
@@ -107,8 +134,11 @@ std::shared_ptr<AudioClip> SilentAudio::LoadClip(const std::string& path) {
 }
 
 std::shared_ptr<AudioSong> SilentAudio::LoadSong(const std::string& path) {
-  auto clip = LoadClip(path);
-  return clip ? MakeSong(path, clip->duration()) : nullptr;
+  if (!IsReadableFile(path)) {
+    Log::Warn("audio: cannot read {}", path);
+    return nullptr;
+  }
+  return SilentSong::OfFile(path);
 }
 
 std::shared_ptr<AudioSong> SilentAudio::LoadSongFromBytes(std::string name,

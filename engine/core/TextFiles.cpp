@@ -13,6 +13,11 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return bytes.str();
 }
 
+bool IsReadableFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return static_cast<bool>(in);
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text, std::string_view separator) {
   std::vector<std::string_view> lines;
   size_t start = 0;

@@ -10,6 +10,8 @@ namespace engine {
 
 // The file's bytes, or nothing when it cannot be opened.
 std::optional<std::string> ReadFile(const std::string& path);
+// The file opens for reading (nothing is read).
+bool IsReadableFile(const std::string& path);
 
 // The lines of `text` between the separators; the part after the last separator is the last
 // line (empty when the text ends in one), so "" is one empty line.

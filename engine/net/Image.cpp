@@ -122,6 +122,7 @@ ImageResult DecodeImage(std::string_view bytes, const ImageLimits& limits) {
   }
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
+  img.encoded = std::make_shared<const std::string>(bytes);
   r.image = std::move(img);
   return r;
 }

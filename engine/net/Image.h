@@ -5,6 +5,7 @@
 // pixel is decoded, so a small file that claims a huge picture costs nothing.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
+  // The file it was decoded from (set by DecodeImage), so that a texture made of it can drop
+  // its pixels once they are on the graphics device and decode them again later.
+  std::shared_ptr<const std::string> encoded;
 };
 
 struct ImageLimits {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/render/ClipRect.h"
 #include "engine/render/RenderTesting.h"
 #include "engine/render/Sprite.h"
@@ -187,6 +189,84 @@ TEST_F(DrawTest, SavePngWritesTheLastFrame) {
   EXPECT_EQ(back->width(), 200);
   EXPECT_TRUE(Near(back->At(100, 50), kRed));
   EXPECT_TRUE(Near(back->At(10, 10), kBlack));
+}
+
+// Quads of one texture in a row go to SDL as one call; each change of texture starts a new one.
+TEST_F(DrawTest, ARunOfOneTextureIsOneDrawCall) {
+  auto patterned = [](Rgba8 a, Rgba8 b) {
+    auto t = std::make_shared<Texture>(4, 4);
+    for (int i = 0; i < 16; ++i) t->Set(i % 4, i / 4, i % 2 ? a : b);
+    auto c = std::make_shared<SpriteCollection>("p", t, 1.0f);
+    c->AddFrame({"f", {0, 0, 4, 4}});
+    return c;
+  };
+  const auto first = patterned(kRed, kBlue), second = patterned(kGreen, kWhite);
+  std::vector<Node*> nodes;
+  for (int i = 0; i < 20; ++i) {
+    Node* n = w.scene().CreateNode("q");
+    n->localPosition = {static_cast<float>(i * 8 - 80), 0, 0};
+    nodes.push_back(n);
+  }
+  for (Node* n : nodes) n->AddComponent<Sprite>(first, "f");
+  w.Draw();
+  EXPECT_EQ(w.image->DrawCalls(), 1u);
+  for (size_t i = 1; i < nodes.size(); i += 2) {
+    nodes[i]->GetComponent<Sprite>()->SetSprite(second, "f");
+  }
+  w.Draw();
+  EXPECT_EQ(w.image->DrawCalls(), 20u);
+}
+
+// The window's memory rule: a picture decoded from a file lives on the device only, is decoded
+// again when the device loses its textures, and a picture made in memory keeps its pixels.
+TEST_F(DrawTest, DecodedPicturesGiveUpTheirPixelsOnceUploaded) {
+  Texture halves(8, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) halves.Set(x, y, x < 4 ? kRed : kBlue);
+  }
+  const std::string path = ::testing::TempDir() + "/render_halves.png";
+  ASSERT_TRUE(halves.SavePng(path));
+  auto decoded = Texture::LoadFile(path);
+  ASSERT_TRUE(decoded && decoded->HasSource());
+  auto sheet = std::make_shared<SpriteCollection>("halves", decoded, 0.1f);
+  sheet->AddFrame({"f", {0, 0, 8, 4}});
+  sheet->AddFrame({"left", {0, 0, 4, 4}});  // one colour: a fill, decided in the first frame
+  Node* n = w.scene().CreateNode("halves");
+  n->AddComponent<Sprite>(sheet, "f");
+  Node* made = Square(kGreen, {-80, 0, 0});
+  Node* left = w.scene().CreateNode("left");
+  left->localPosition = {80, 30, 0};
+  left->AddComponent<Sprite>(sheet, "left");
+
+  w.image->ReleasePixelsAfterUpload(true);
+  auto looksRight = [&] {
+    EXPECT_TRUE(Near(w.image->PixelAt(80, 50), kRed));
+    EXPECT_TRUE(Near(w.image->PixelAt(120, 50), kBlue));
+    EXPECT_TRUE(Near(w.image->PixelAt(180, 20), kRed));
+    EXPECT_TRUE(Near(w.image->PixelAt(20, 50), kGreen));
+  };
+  w.Draw();
+  looksRight();
+  EXPECT_FALSE(decoded->HasPixels());
+  EXPECT_TRUE(made->GetComponent<Sprite>()->collection->image().HasPixels());
+
+  n->localPosition = {0, 1, 0};  // a new frame from the device's copy
+  w.Draw();
+  EXPECT_TRUE(Near(w.image->PixelAt(80, 49), kRed));
+  n->localPosition = {0, 0, 0};
+  w.image->DeviceReset();
+  w.Draw();
+  looksRight();
+  EXPECT_FALSE(decoded->HasPixels());
+
+  // Drawing into a picture makes it the game's own: it keeps its pixels from then on.
+  ASSERT_TRUE(decoded->RestorePixels());
+  decoded->Set(7, 0, kGreen);
+  decoded->Touch();
+  EXPECT_FALSE(decoded->HasSource());
+  w.Draw();
+  EXPECT_TRUE(decoded->HasPixels());
+  EXPECT_TRUE(Near(w.image->PixelAt(120, 50), kBlue));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "engine/render/SdlCanvas.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -132,7 +134,16 @@ void SdlCanvas::SetClip(const PixelRect* clip) {
   clip_ = static_cast<int>(clips_.size()) - 1;
 }
 
+void SdlCanvas::DeviceReset() {
+  for (auto& [key, e] : cache_) SDL_DestroyTexture(e.texture);
+  for (auto& [key, s] : scaled_) SDL_DestroyTexture(s.texture);
+  cache_.clear();
+  scaled_.clear();
+  Invalidate();
+}
+
 SDL_Texture* SdlCanvas::Upload(const Texture& image, SDL_Texture* reuse) {
+  if (!image.RestorePixels()) return nullptr;
   SDL_Texture* t = reuse;
   if (!t) {
     t = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, image.width(),
@@ -145,12 +156,13 @@ SDL_Texture* SdlCanvas::Upload(const Texture& image, SDL_Texture* reuse) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   }
   uploaded_ = true;
-  std::vector<uint8_t> native(static_cast<size_t>(image.width()) *
-                              static_cast<size_t>(image.height()) * 4);
+  // Not cleared first: every byte is written by the conversion.
+  const auto native = std::make_unique_for_overwrite<uint8_t[]>(
+      static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()) * 4);
   const int pitch = image.width() * 4;
   SDL_ConvertPixels(image.width(), image.height(), SDL_PIXELFORMAT_RGBA32, image.data(), pitch,
-                    kTextureFormat, native.data(), pitch);
-  SDL_UpdateTexture(t, nullptr, native.data(), pitch);
+                    kTextureFormat, native.get(), pitch);
+  SDL_UpdateTexture(t, nullptr, native.get(), pitch);
   return t;
 }
 
@@ -173,12 +185,15 @@ SdlCanvas::Entry* SdlCanvas::EntryFor(const Texture& image) {
     cache_.erase(it);
     it = cache_.end();
   }
+  // Right after an upload, while the pixels are surely there; they go at the end of the
+  // frame, once the regions drawn in it have been looked at.
   auto scanAlpha = [&](Entry& e) {
     const uint8_t* p = image.data();
     const size_t n = static_cast<size_t>(image.width()) * static_cast<size_t>(image.height());
     e.opaque = true;
     for (size_t i = 0; i < n && e.opaque; ++i) e.opaque = p[i * 4 + 3] == 255;
     e.solids.clear();
+    if (releasePixels_ && image.HasSource()) release_.push_back(weak);
   };
   if (it == cache_.end()) {
     SDL_Texture* t = Upload(image, nullptr);
@@ -190,7 +205,7 @@ SdlCanvas::Entry* SdlCanvas::EntryFor(const Texture& image) {
   }
   Entry& e = it->second;
   if (e.version != image.version()) {
-    Upload(image, e.texture);
+    if (!Upload(image, e.texture)) return nullptr;
     e.version = image.version();
     scanAlpha(e);
   }
@@ -204,7 +219,7 @@ bool SdlCanvas::RegionIsSolid(Entry& entry, const Texture& image, PixelRect rect
       return s.solid;
     }
   }
-  SolidRegion region{rect, rect.w > 0 && rect.h > 0, {}};
+  SolidRegion region{rect, rect.w > 0 && rect.h > 0 && image.HasPixels(), {}};
   if (region.solid) {
     region.color = image.At(rect.x, rect.y);
     for (int y = rect.y; y < rect.y + rect.h && region.solid; ++y) {
@@ -241,7 +256,7 @@ SDL_Texture* SdlCanvas::ScaledCopy(const Texture& image, SDL_Texture* source, Pi
   }
   const bool seenBefore = s.usedFrame < frame_;
   s.usedFrame = frame_;
-  if (s.texture || !seenBefore) return s.texture;
+  if (s.texture || !seenBefore || !image.HasPixels()) return s.texture;
   // The same sampling the renderer would do per frame, done once into a copy of the size.
   SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.data()),
                                                          image.width(), image.height(), 32,
@@ -462,9 +477,11 @@ void SdlCanvas::Run() {
     const Rgba8& c = colors_[i];
     vertices[i] = {xy_[i * 2], xy_[i * 2 + 1], {c.r, c.g, c.b, c.a}, uv_[i * 2], uv_[i * 2 + 1]};
   }
+  drawCalls_ = 0;
   for (size_t i = first; i < commands_.size(); ++i) {
     const Command& c = commands_[i];
     applyClip(c.clip);
+    ++drawCalls_;
     const auto blend = static_cast<SDL_BlendMode>(c.blend);
     if (c.fill) {
       SDL_SetRenderDrawBlendMode(renderer_, blend);
@@ -556,6 +573,15 @@ bool SdlCanvas::End() {
   }
   for (SDL_Texture* t : one_frame_) SDL_DestroyTexture(t);
   one_frame_.clear();
+  if (!release_.empty()) {
+    for (const std::weak_ptr<const Texture>& uploaded : release_) {
+      if (auto image = uploaded.lock()) image->ReleasePixels();
+    }
+    release_.clear();
+    // The allocator keeps large freed blocks for reuse once it has seen some come and go (as
+    // start-up does); without handing them back the released pixels would stay resident.
+    malloc_trim(0);
+  }
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second.image.expired()) {
       SDL_DestroyTexture(it->second.texture);

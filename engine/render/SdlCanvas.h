@@ -18,6 +18,11 @@
 //   copy scaled once to its on-screen size (kept while it is drawn, rebuilt when the size
 //   changes), which turns a resampled blit per frame into a plain copy.
 // SetPlainDrawing turns all of this off, for comparing pictures.
+//
+// With ReleasePixelsAfterUpload (the window on a graphics device), a picture decoded from a
+// file gives its pixels up at the end of the frame that uploaded it; it is decoded again only
+// when the device loses its textures (DeviceReset). Regions of such a picture first drawn
+// after the release are drawn as textures, never as fills (the same pixels on a device).
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -53,7 +58,12 @@ class SdlCanvas {
   bool End();
   // The next frame is drawn even when it repeats the last (the window lost its pixels).
   void Invalidate() { lastHash_ = 0; }
+  void ReleasePixelsAfterUpload(bool release) { releasePixels_ = release; }
+  // The device lost every texture: they are made again, from the pictures, as they are drawn.
+  void DeviceReset();
   size_t CachedTextures() const { return cache_.size(); }
+  // SDL drawing calls (geometry, fills, copies) of the last frame drawn.
+  size_t DrawCalls() const { return drawCalls_; }
   size_t ScaledCopies() const { return scaled_.size(); }
 
   // Draws every triangle as given, blended, in its own call: the reference for pictures.
@@ -128,9 +138,11 @@ class SdlCanvas {
   SDL_Renderer* renderer_;
   bool software_ = false;
   bool plain_ = false;
+  bool releasePixels_ = false;
   std::unordered_map<const Texture*, Entry> cache_;
   std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
   std::vector<SDL_Texture*> one_frame_;
+  std::vector<std::weak_ptr<const Texture>> release_;  // uploaded this frame, pixels to drop
   uint64_t frame_ = 0;
   // The frame being queued.
   Color clear_;
@@ -144,6 +156,7 @@ class SdlCanvas {
   std::vector<Rgba8> colors_;  // the layout of SDL_Color
   std::vector<int> indices_;
   bool uploaded_ = false;  // a texture changed this frame
+  size_t drawCalls_ = 0;
   uint64_t lastHash_ = 0;  // of the frame on the output, 0 for none
 };
 

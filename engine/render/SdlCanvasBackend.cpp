@@ -49,6 +49,18 @@ void SdlCanvasBackend::Present() {
   if (ok() && drawn_) SDL_RenderPresent(renderer_);
 }
 
+void SdlCanvasBackend::ReleasePixelsAfterUpload(bool release) {
+  if (ok()) canvas_->ReleasePixelsAfterUpload(release);
+}
+
+void SdlCanvasBackend::DeviceReset() {
+  if (ok()) canvas_->DeviceReset();
+}
+
+size_t SdlCanvasBackend::DrawCalls() const {
+  return ok() ? canvas_->DrawCalls() : 0;
+}
+
 std::string SdlCanvasBackend::Describe() const {
   return ok() ? canvas_->Describe() : "none";
 }

@@ -33,6 +33,14 @@ class SdlCanvasBackend : public RenderBackend {
   void Present() override;
   std::string Describe() const override;
 
+  // Pictures decoded from files drop their pixels once uploaded (see SdlCanvas); for
+  // renderers that keep their own copy of each texture.
+  void ReleasePixelsAfterUpload(bool release);
+  // The renderer lost its textures: each is made again from its picture when next drawn.
+  void DeviceReset();
+  // SDL drawing calls of the last frame drawn (a run of one texture and blend mode is one).
+  size_t DrawCalls() const;
+
  protected:
   SdlCanvasBackend();
   void AttachRenderer(SDL_Renderer* renderer);

@@ -4,9 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
+#include "engine/core/Log.h"
+#include "engine/core/TextFiles.h"
 #include "engine/net/Image.h"
 
 namespace engine {
@@ -31,15 +32,19 @@ std::shared_ptr<Texture> FromSurface(SDL_Surface* loaded, std::string* error) {
   if (rgba->w > kMaxSide || rgba->h > kMaxSide) {
     if (error) *error = "image too large";
   } else {
-    image = std::make_shared<Texture>(rgba->w, rgba->h);
+    // Copied row by row into a buffer that is never cleared first: at start-up, clearing and
+    // then overwriting the art's tens of megabytes cost as much as decoding it.
+    std::vector<uint8_t> pixels;
+    const size_t row = static_cast<size_t>(rgba->w) * 4;
+    pixels.reserve(row * static_cast<size_t>(rgba->h));
     SDL_LockSurface(rgba);
     const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-    const size_t row = static_cast<size_t>(rgba->w) * 4;
     for (int y = 0; y < rgba->h; ++y) {
-      std::memcpy(image->data() + row * static_cast<size_t>(y),
-                  src + static_cast<ptrdiff_t>(y) * rgba->pitch, row);
+      const uint8_t* line = src + static_cast<ptrdiff_t>(y) * rgba->pitch;
+      pixels.insert(pixels.end(), line, line + row);
     }
     SDL_UnlockSurface(rgba);
+    image = Texture::FromPixels(rgba->w, rgba->h, std::move(pixels));
   }
   SDL_FreeSurface(rgba);
   return image;
@@ -53,14 +58,14 @@ Texture::Texture(int width, int height)
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
 
 Rgba8 Texture::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return {};
   const uint8_t* p =
       &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
 void Texture::Set(int x, int y, Rgba8 c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
   uint8_t* p =
       &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   p[0] = c.r;
@@ -84,7 +89,9 @@ std::shared_ptr<Texture> Texture::Decode(std::string_view bytes, std::string* er
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return FromSurface(IMG_Load_RW(rw, 1), error);
+  auto image = FromSurface(IMG_Load_RW(rw, 1), error);
+  if (image) image->source_ = std::make_shared<const std::string>(bytes);
+  return image;
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
@@ -93,13 +100,47 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
           static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
     return nullptr;
   }
-  auto t = std::make_shared<Texture>(image.width, image.height);
-  std::memcpy(t->data(), image.rgba.data(), image.rgba.size());
+  auto t = FromPixels(image.width, image.height, image.rgba);
+  if (t) t->source_ = image.encoded;
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    return nullptr;
+  }
+  auto t = std::make_shared<Texture>(0, 0);
+  t->width_ = width;
+  t->height_ = height;
+  t->pixels_ = std::move(rgba);
   return t;
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string* error) {
-  return FromSurface(IMG_Load(path.c_str()), error);
+  auto bytes = ReadFile(path);
+  if (!bytes) {
+    if (error) *error = "cannot read " + path;
+    return nullptr;
+  }
+  return Decode(*bytes, error);
+}
+
+void Texture::ReleasePixels() const {
+  if (!source_ || empty()) return;
+  std::vector<uint8_t>().swap(pixels_);
+}
+
+bool Texture::RestorePixels() const {
+  if (HasPixels()) return true;
+  if (!source_) return false;
+  auto again = Decode(*source_);
+  if (!again || again->width_ != width_ || again->height_ != height_) {
+    Log::Error("render: a released picture ({} x {}) does not decode again", width_, height_);
+    return false;
+  }
+  pixels_ = std::move(again->pixels_);
+  return true;
 }
 
 bool Texture::SavePng(const std::string& path) const {

@@ -29,12 +29,32 @@ class Texture : public std::enable_shared_from_this<Texture> {
   int height() const { return height_; }
   bool empty() const { return width_ == 0 || height_ == 0; }
   uint64_t version() const { return version_; }
-  // Call after changing pixels so that backends upload the image again.
-  void Touch() { ++version_; }
+  // Call after changing pixels so that backends upload the image again. A changed picture is
+  // no longer its file's: it loses its source and keeps its pixels from then on.
+  void Touch() {
+    ++version_;
+    source_.reset();
+  }
 
+  // A picture decoded from a file keeps the file's encoded bytes, a small fraction of its
+  // pixels. A backend that holds its own copy on the graphics device may then drop the pixels
+  // here once uploaded (ReleasePixels) and decode them again when it needs them, for a device
+  // that lost its textures or for a second backend. Pictures made in memory (labels,
+  // thumbnails, anything drawn into) have no source and always keep their pixels. The picture
+  // itself does not change, hence const.
+  bool HasSource() const { return source_ != nullptr; }
+  void SetSource(std::shared_ptr<const std::string> encoded) { source_ = std::move(encoded); }
+  bool HasPixels() const { return empty() || !pixels_.empty(); }
+  // Frees the pixels of a picture with a source; otherwise does nothing.
+  void ReleasePixels() const;
+  // Decodes the source again after ReleasePixels; false when the pixels are not there.
+  bool RestorePixels() const;
+
+  // Null while the pixels are released.
   const uint8_t* data() const { return pixels_.data(); }
   uint8_t* data() { return pixels_.data(); }
-  // Out of range reads give transparent black; out of range writes are dropped.
+  // Out of range reads give transparent black (and so does every read while the pixels are
+  // released); out of range writes are dropped.
   Rgba8 At(int x, int y) const;
   void Set(int x, int y, Rgba8 c);
   void Fill(Rgba8 c);
@@ -44,13 +64,16 @@ class Texture : public std::enable_shared_from_this<Texture> {
   static std::shared_ptr<Texture> Decode(std::string_view bytes, std::string* error = nullptr);
   // A copy of a decoded download; null when its pixel data does not match its size.
   static std::shared_ptr<Texture> FromImage(const Image& image);
+  // Takes `rgba` as the pixels (width x height x 4 bytes); null when the size does not match.
+  static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
   static std::shared_ptr<Texture> LoadFile(const std::string& path, std::string* error = nullptr);
   bool SavePng(const std::string& path) const;
 
  private:
   int width_ = 0, height_ = 0;
   uint64_t version_ = 1;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  std::shared_ptr<const std::string> source_;
 };
 
 }  // namespace engine

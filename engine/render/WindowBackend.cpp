@@ -58,6 +58,12 @@ WindowBackend::WindowBackend(int width, int height) : impl_(std::make_unique<Imp
     return;
   }
   AttachRenderer(impl_->renderer);
+  // A graphics device keeps its own copy of every texture; the software renderer draws from
+  // the pictures' pixels (scaled copies, fills of one-colour regions) and keeps them.
+  SDL_RendererInfo info;
+  const bool software =
+      SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  ReleasePixelsAfterUpload(!software);
 }
 
 WindowBackend::~WindowBackend() {
@@ -91,6 +97,8 @@ void WindowBackend::PumpEvents(Input& input) {
          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
       canvas()->Invalidate();  // what the window showed is gone
     }
+    if (e.type == SDL_RENDER_DEVICE_RESET && ok()) DeviceReset();
+    if (e.type == SDL_RENDER_TARGETS_RESET && ok()) canvas()->Invalidate();
     if (e.type == SDL_MOUSEMOTION) {
       impl_->mouse = {static_cast<float>(e.motion.x) * ctx.pointScale.x,
                       static_cast<float>(e.motion.y) * ctx.pointScale.y};

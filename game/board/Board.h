@@ -99,9 +99,12 @@ class Board : public engine::Component {
   // move into a node of its own).
   UndoStrip* TheUndoStrip = nullptr;
 
-  // The tile set in use and its art.
+  // The tile set in use and its art. Awake picks the set without decoding its sheet: in the
+  // main scene the art comes decoded once through ApplyTileset; a board on its own decodes the
+  // packaged sheet of the set Awake picked when a tile first needs it (TileArt).
   Tileset TheTileset;
   std::shared_ptr<const engine::SpriteCollection> TilesetSprites;
+  const std::shared_ptr<const engine::SpriteCollection>& TileArt();
   std::shared_ptr<const engine::SpriteCollection> SpriteCollectionDataMain;
 
   // Play ---------------------------------------------------------------------------------
@@ -266,6 +269,7 @@ class Board : public engine::Component {
   };
   SaveHook saveOwner_{*this};
   bool clockPaused_ = false;
+  bool tileArtPending_ = false;  // TilesetSprites not decoded yet for Awake's choice
   bool QuickMatch() const;
   Tile* SpawnTile(int32_t index);
   void SyncTilesToModel(bool screenshot);

@@ -13,6 +13,10 @@ std::string_view AsText(const std::vector<uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+std::string TilesetPath(const Tileset& tileset, bool is4x) {
+  return "images/tilesets/sctileset-" + tileset.ID + (is4x ? "-4x" : "-2x") + ".png";
+}
+
 }  // namespace
 
 float TilePixelsPerUnit(float cellWidth, const Tileset& tileset, bool is4x) {
@@ -43,10 +47,13 @@ std::shared_ptr<engine::SpriteCollection> TilesetSpritesFromBytes(std::string_vi
   return sheet;
 }
 
+bool IsTilesetPackaged(const engine::Resources& resources, const Tileset& tileset, bool is4x) {
+  return resources.Exists(TilesetPath(tileset, is4x));
+}
+
 std::shared_ptr<engine::SpriteCollection> LoadTilesetSprites(const engine::Resources& resources,
                                                              const Tileset& tileset, bool is4x) {
-  const std::string path =
-      "images/tilesets/sctileset-" + tileset.ID + (is4x ? "-4x" : "-2x") + ".png";
+  const std::string path = TilesetPath(tileset, is4x);
   auto bytes = resources.ReadBytes(path);
   if (!bytes) {
     engine::Log::Warn("tile set {} is not packaged ({})", tileset.ID, path);

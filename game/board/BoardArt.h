@@ -26,6 +26,7 @@ float TilePixelsPerUnit(float cellWidth, const Tileset& tileset, bool is4x);
 
 // The packaged sheet of `tileset` ("images/tilesets/sctileset-<id>-<2x|4x>.png"), or null
 // (with a log line) when it is not packaged or cannot be read.
+bool IsTilesetPackaged(const engine::Resources& resources, const Tileset& tileset, bool is4x);
 std::shared_ptr<engine::SpriteCollection> LoadTilesetSprites(const engine::Resources& resources,
                                                              const Tileset& tileset, bool is4x);
 // A sheet of downloaded bytes, cut for `tileset`.

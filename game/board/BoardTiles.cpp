@@ -84,14 +84,13 @@ void Board::Awake() {
                                  : std::string(Globals::OPTION_DEFAULT_TILESET);
     Tileset chosen = game::SetTileset(name);
     if (chosen.NumTiles == 0) chosen = game::SetTileset(Globals::OPTION_DEFAULT_TILESET);
-    auto art = LoadTilesetSprites(*services().resources, chosen, is4x);
-    if (!art && chosen.ID != Globals::OPTION_DEFAULT_TILESET) {
+    if (!IsTilesetPackaged(*services().resources, chosen, is4x)) {
       // Only the default set is packaged; a downloaded one arrives through ApplyTileset.
       chosen = game::SetTileset(Globals::OPTION_DEFAULT_TILESET);
-      art = LoadTilesetSprites(*services().resources, chosen, is4x);
     }
     TheTileset = chosen;
-    TilesetSprites = art;
+    TilesetSprites = nullptr;
+    tileArtPending_ = true;
   }
   if (auto manager = Globals::Get().saveManager) manager->SetOwner(SaveStep::Board, &saveOwner_);
   RegisterCommands();
@@ -117,10 +116,19 @@ Tile* Board::TileAt(int32_t layer, int32_t row, int32_t column) const {
   return TileOf(model.TileAt(layer, row, column));
 }
 
+const std::shared_ptr<const engine::SpriteCollection>& Board::TileArt() {
+  if (tileArtPending_) {
+    tileArtPending_ = false;
+    TilesetSprites = LoadTilesetSprites(*services().resources, TheTileset, Globals::Get().Is4x);
+  }
+  return TilesetSprites;
+}
+
 void Board::ApplyTileset(const Tileset& tileset,
                          std::shared_ptr<const engine::SpriteCollection> art) {
   TheTileset = tileset;
   TilesetSprites = std::move(art);
+  tileArtPending_ = false;
   SetTileset();
   if (BoardState == BOARD_STATE::PLAYING) UpdateUndoList();
   UpdateTilesetStates();

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "engine/render/Sprite.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/ObjectPool.h"
 #include "game/board/BoardTestSupport.h"
@@ -220,6 +221,26 @@ TEST(Board, HintColoursTheBestPairAndCounts) {
   EXPECT_EQ(f.host.sounds.back(), "SoundHint");
 }
 
+// The tile sheet is decoded once, when a tile first needs it, and never when the art is handed
+// in first (as the main scene hands in the sheet it decoded for the options).
+TEST(Board, TheTileSheetIsDecodedOnlyWhenATileNeedsIt) {
+  BoardFixture f;
+  Board& b = *f.board;
+  EXPECT_EQ(b.TilesetSprites, nullptr);
+  ASSERT_GT(b.TheTileset.NumTiles, 0);
+  ASSERT_TRUE(b.CreateBoard(f.AddLayout("p", rules::shapes::Pyramid(4)), false));
+  ASSERT_NE(b.TilesetSprites, nullptr);
+  const Tile* t = b.TileOf(b.model.BoardList.front());
+  ASSERT_TRUE(t && t->SpriteTile);
+  EXPECT_EQ(t->SpriteTile->collection, b.TilesetSprites);
+
+  Board& handed = *f.NewBoard();
+  const auto art = b.TilesetSprites;
+  handed.ApplyTileset(b.TheTileset, art);
+  ASSERT_TRUE(handed.CreateBoard(f.AddLayout("q", rules::shapes::Pyramid(4)), false));
+  EXPECT_EQ(handed.TilesetSprites, art);
+}
+
 TEST(Board, TileSetSwitchFoldsFacesAndBack) {
   BoardFixture f;
   ASSERT_TRUE(f.board->CreateBoard(f.AddLayout("p", rules::shapes::Pyramid(8)), false));
@@ -231,7 +252,7 @@ TEST(Board, TileSetSwitchFoldsFacesAndBack) {
     EXPECT_EQ(d.TileType, rules::FoldFace(d.OriginalTileType, 35));
     EXPECT_LE(d.TileType, 35);
   }
-  b.ApplyTileset(classic, b.TilesetSprites);
+  b.ApplyTileset(classic, b.TileArt());
   for (int32_t i : b.model.BoardList) {
     const rules::TileData& d = b.model.tile(i);
     EXPECT_EQ(d.TileType, rules::FoldFace(d.OriginalTileType, 42));

@@ -61,7 +61,7 @@ void Tile::SetupSprite(bool screenshot) {
                                                             board->TheTileset, Globals::Get().Is4x)
                                         : 0;
     } else {
-      SpriteTile->SetSprite(board->TilesetSprites, TileSpriteName(TileType()));
+      SpriteTile->SetSprite(board->TileArt(), TileSpriteName(TileType()));
       SpriteTile->pixelsPerUnit = 0;
     }
   }

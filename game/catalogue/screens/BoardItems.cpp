@@ -116,15 +116,24 @@ void BoardItem::Unlink() {
   BoardData.reset();
 }
 
+void BoardItem::ShowThumbnail(bool inView) {
+  if (!inView) {
+    SpriteBoard->texture = nullptr;
+  } else if (!SpriteBoard->texture && thumbnails_ && BoardData) {
+    SpriteBoard->texture = thumbnails_->Get(services().resources.get(), BoardData->BoardFile);
+  }
+}
+
 void BoardItem::Show(const std::shared_ptr<::game::BoardData>& record, int32_t adjust,
-                     ThumbnailCache* thumbnails) {
+                     ThumbnailCache* thumbnails, bool thumbnailNow) {
   Unlink();
   BoardData = record;
   record->BoardItem = ComponentRef<BoardItem>(this);
   SetBackground(lists::ITEM_UNSELECTED_1);
 
-  SpriteBoard->texture =
-      thumbnails ? thumbnails->Get(services().resources.get(), record->BoardFile) : nullptr;
+  thumbnails_ = thumbnails;
+  SpriteBoard->texture = nullptr;
+  ShowThumbnail(thumbnailNow);
   SpriteBoard->node().SetActive(thumbnails != nullptr);
 
   std::string number;

@@ -43,9 +43,12 @@ class BoardItem : public ListItem {
   std::function<void(BoardItem&)> onClick;
 
   // Fills the row from `record`: numbers shown as BoardNumber - `adjust`; the thumbnail from
-  // `thumbnails` when given, else none.
+  // `thumbnails` when given, else none. With `thumbnailNow` false the picture waits for
+  // ShowThumbnail: a long list holds pictures only for the rows in view.
   void Show(const std::shared_ptr<::game::BoardData>& record, int32_t adjust,
-            ThumbnailCache* thumbnails);
+            ThumbnailCache* thumbnails, bool thumbnailNow = true);
+  // Holds the row's thumbnail while `inView`, and none otherwise.
+  void ShowThumbnail(bool inView);
   // Breaks the link with the record (before the row goes back to the pool).
   void Unlink();
   void SetBackground(engine::Color color);
@@ -56,6 +59,9 @@ class BoardItem : public ListItem {
   void OnClick() override {
     if (onClick) onClick(*this);
   }
+
+ private:
+  ThumbnailCache* thumbnails_ = nullptr;
 };
 
 class BoardGroupItem : public ListItem {

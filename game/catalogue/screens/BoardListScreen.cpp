@@ -1,6 +1,7 @@
 #include "game/catalogue/screens/BoardListScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/ScrollArea.h"
 #include "engine/render/Sprite.h"
@@ -137,7 +138,7 @@ void BoardListScreen::ShowList(LT theListType) {
     n->localPosition = list.RowPosition(row++);
     auto* item = n->GetComponent<BoardItem>();
     item->Layout(width_);
-    item->Show(record, adjust, thumbnails);
+    item->Show(record, adjust, thumbnails, false);
     item->onClick = [this](BoardItem& tapped) { OnRowTapped(tapped); };
     ListSpawnedItems.push_back(item);
   }
@@ -145,6 +146,24 @@ void BoardListScreen::ShowList(LT theListType) {
   const int32_t index = boards.LastScrollbarIndex;
   list.ScrollTo(index < 2 ? 0 : static_cast<float>(index - 1) * ITEM_HEIGHT);
   boards.MarkSelectedBoard();
+  KeepThumbnailsInView();
+}
+
+void BoardListScreen::Update(float) {
+  KeepThumbnailsInView();
+}
+
+void BoardListScreen::KeepThumbnailsInView() {
+  if (!list.area || list.rowHeight <= 0) return;
+  constexpr int kMarginRows = 4;  // a glide moves the list by less in one frame
+  const float top = list.area->scroll();
+  const int first = static_cast<int>(std::floor(top / list.rowHeight)) - kMarginRows;
+  const int last =
+      static_cast<int>(std::ceil((top + list.VisibleLength()) / list.rowHeight)) + kMarginRows;
+  for (size_t i = 0; i < ListSpawnedItems.size(); ++i) {
+    const int row = static_cast<int>(i);
+    ListSpawnedItems[i]->ShowThumbnail(row >= first && row <= last);
+  }
 }
 
 void BoardListScreen::OnRowTapped(BoardItem& item) {

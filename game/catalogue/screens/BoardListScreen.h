@@ -59,10 +59,14 @@ class BoardListScreen : public QuorvinComponent {
   float ViewHeight() const { return list.VisibleLength() + LIST_OFFSET; }
 
   void Awake() override;
+  void Update(float dt) override;
   void OnDestroy() override;
 
  private:
   void ShowFiltered(BoardList::LIST_TYPE type);
+  // Rows in or near the window hold their thumbnails, the others none: a group of 1,100
+  // boards keeps about a screenful of pictures instead of all of them.
+  void KeepThumbnailsInView();
   void ReturnItems();
   void OnRowTapped(BoardItem& item);
   float width_ = 560;

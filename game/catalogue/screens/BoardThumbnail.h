@@ -5,8 +5,9 @@
 // pictures, and a new layout gets one the day it is added.
 //
 // The cache keeps the most recently used pictures per board file (a layout that cannot be read
-// is remembered as "none", so it is looked up once). Pictures are shared: a row keeps showing
-// its picture even after the cache has let it go.
+// is remembered as "none", so it is looked up once): a few screens of list rows, so that
+// scrolling back finds them, while the lists hold pictures only for the rows in view. Pictures
+// are shared: a row keeps showing its picture even after the cache has let it go.
 #include <cstddef>
 #include <list>
 #include <map>
@@ -35,7 +36,7 @@ std::shared_ptr<engine::Texture> RenderThumbnail(const rules::Layout& layout);
 
 class ThumbnailCache {
  public:
-  explicit ThumbnailCache(size_t capacity = 512) : capacity_(capacity) {}
+  explicit ThumbnailCache(size_t capacity = 96) : capacity_(capacity) {}
 
   // The thumbnail of `boardFile` (a path under "boards/" of `resources`), or null when its
   // layout cannot be read (or there are no resources to read it from).

@@ -165,6 +165,27 @@ TEST_F(ListScreensTest, BoardRowsShowNumbersStarsTimesAndTheNewMark) {
   EXPECT_EQ(Row(0).BoardData->BoardFile, "pack1/pack1-101");
 }
 
+// A group's rows hold thumbnails only near the window, so a long list keeps a screenful.
+TEST_F(ListScreensTest, OnlyTheRowsInViewHoldThumbnails) {
+  ShowBoards();
+  const size_t rows = screens.boardList->ListSpawnedItems.size();
+  ASSERT_GE(rows, 60u);
+  auto holding = [&] {
+    size_t n = 0;
+    for (BoardItem* item : screens.boardList->ListSpawnedItems)
+      n += item->SpriteBoard->texture != nullptr;
+    return n;
+  };
+  EXPECT_NE(Row(0).SpriteBoard->texture, nullptr);
+  EXPECT_EQ(Row(rows - 1).SpriteBoard->texture, nullptr);
+  EXPECT_LE(holding(), 30u);
+  screens.boardList->ScrollTo(1e6f);  // the end of the list
+  a.Frames(1);
+  EXPECT_NE(Row(rows - 1).SpriteBoard->texture, nullptr);
+  EXPECT_EQ(Row(0).SpriteBoard->texture, nullptr);
+  EXPECT_LE(holding(), 30u);
+}
+
 TEST_F(ListScreensTest, TheCurrentBoardIsMarkedAndKeptInView) {
   groups.boardList.CurrentBoardData = groups.ListAllBoardDataItems[39];  // board 40
   ShowBoards();

@@ -24,9 +24,9 @@ void AddLogoTile(engine::Node* parent, const Board* board, engine::Vec3 at, int 
   engine::Node* tile = ui::MakeNode(parent, "LogoTile", at);
   tile->localRotation = angle;
   ui::AddSprite(tile, "emptytile");
-  if (board && board->TilesetSprites) {
+  if (board && board->TileArt()) {
     engine::Node* f = ui::MakeNode(tile, "Face", {0, 0, -0.1f});
-    f->AddComponent<engine::Sprite>(board->TilesetSprites, TileSpriteName(face));
+    f->AddComponent<engine::Sprite>(board->TileArt(), TileSpriteName(face));
   }
 }
 

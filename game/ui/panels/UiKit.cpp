@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/json/Json.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteCollection.h"
@@ -22,42 +21,12 @@ namespace {
 
 constexpr engine::Vec3 kShadowOffset{1.5f, -1.5f, 0.5f};
 
-int Border(const engine::Json& value, int limit) {
-  const double v = value.AsDouble().value_or(0);
-  return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
-}
-
 }  // namespace
-
-void ApplySliceBorders(engine::SpriteCollection& atlas, std::string_view json) {
-  auto parsed = engine::Json::Parse(json);
-  if (!parsed) return;
-  const engine::Json* frames = parsed.value->Find("frames");
-  const engine::Json::Object* members = frames ? frames->AsObject() : nullptr;
-  if (!members) return;
-  for (const auto& [name, desc] : *members) {
-    const engine::Json* slice = desc.Find("slice");
-    const engine::Json::Array* b = slice ? slice->AsArray() : nullptr;
-    const engine::SpriteFrame* known = atlas.Find(name);
-    if (!b || b->size() != 4 || !known || known->HasBorder()) continue;
-    engine::SpriteFrame f = *known;
-    f.borderLeft = Border((*b)[0], f.rect.w / 2);
-    f.borderTop = Border((*b)[1], f.rect.h / 2);
-    f.borderRight = Border((*b)[2], f.rect.w / 2);
-    f.borderBottom = Border((*b)[3], f.rect.h / 2);
-    atlas.AddFrame(std::move(f));
-  }
-}
 
 std::shared_ptr<const engine::SpriteCollection> MainAtlas(engine::Scene& scene) {
   engine::Services& s = scene.services();
   const bool is4x = Globals::Get().Is4x;
-  auto atlas = MainSprites(*s.resources, s.renderer->sprites(), is4x);
-  if (!atlas) return nullptr;
-  auto json =
-      s.resources->ReadText(std::string("images/ui/main-") + (is4x ? "4x" : "2x") + ".json");
-  if (json) ApplySliceBorders(*atlas, *json);
-  return atlas;
+  return MainSprites(*s.resources, s.renderer->sprites(), is4x);
 }
 
 engine::Node* MakeNode(engine::Node* parent, std::string name, engine::Vec3 position) {

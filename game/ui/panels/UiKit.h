@@ -45,12 +45,9 @@ inline constexpr float kGrid = 8;
 inline constexpr float kBarHeight = 88;
 inline constexpr float kIconSize = 40;
 
-// The main atlas with the nine-slice borders its description gives as "slice" (the engine's
-// reader only knows "border"); loaded once per App through the sprite library.
+// The main atlas with its nine-slice borders; decoded and parsed once per App and kept in the
+// sprite library.
 std::shared_ptr<const engine::SpriteCollection> MainAtlas(engine::Scene& scene);
-// Copies "slice" [l, t, r, b] of each frame in `json` onto the collection's frames that have
-// no border yet. Unreadable text changes nothing.
-void ApplySliceBorders(engine::SpriteCollection& atlas, std::string_view json);
 
 // A node of the interface layer under `parent`.
 engine::Node* MakeNode(engine::Node* parent, std::string name, engine::Vec3 position = {});
