@@ -25,6 +25,7 @@
 #include "game/ui/PopupMessageBehaviour.h"
 #include "game/ui/PopupProgressBehaviour.h"
 #include "game/ui/panels/UiKit.h"
+#include "game/ui/stars/FinishedBehaviour.h"
 #include "game/ui/stars/StarsBehaviour.h"
 
 namespace game {

@@ -20,7 +20,7 @@ namespace {
 constexpr float kFadeTitle = 0.5f;
 
 // A tile of the packaged set standing on its blank, for the logo.
-void AddLogoTile(engine::Node* parent, const Board* board, engine::Vec3 at, int face, float angle) {
+void AddLogoTile(engine::Node* parent, Board* board, engine::Vec3 at, int face, float angle) {
   engine::Node* tile = ui::MakeNode(parent, "LogoTile", at);
   tile->localRotation = angle;
   ui::AddSprite(tile, "emptytile");
@@ -42,7 +42,7 @@ void StartupBehaviour::OnDestroy() {
   QuorvinPanel::OnDestroy();
 }
 
-void StartupBehaviour::Build(const Board* board) {
+void StartupBehaviour::Build(Board* board) {
   centre_ = ui::MakeNode(&trans(), "Centre", {0, 0, 0});
   CenterGuiAnchor = centre_->AddComponent<GuiAnchor>();
   CenterGuiAnchor->anchorHorizontal = GuiAnchor::AnchorHorizontal::Center;

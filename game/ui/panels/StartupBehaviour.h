@@ -45,7 +45,7 @@ class StartupBehaviour : public QuorvinPanel {
   void OnDestroy() override;
   void Update(float dt) override;
   // The logo's tiles wear the faces of `board`'s tile set (blank without one).
-  void Build(const Board* board);
+  void Build(Board* board);
 
   // Title shown; the play button unless this is the first launch.
   void Setup();
