@@ -24,8 +24,7 @@ using MB = MessageBoxBehaviour;
 // A translated text; the ID itself while no text table is loaded (early start, tests).
 std::string Text(std::string_view id) {
   if (!App::Current()) return std::string(id);
-  const auto& texts = Globals::Get().textManager;
-  return texts ? texts->GetText(id) : std::string(id);
+  return LookUpText(Globals::Get(), id);
 }
 
 std::string ReplaceAll(std::string text, std::string_view find, std::string_view by) {
