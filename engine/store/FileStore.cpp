@@ -1,7 +1,6 @@
 #include "engine/store/FileStore.h"
 
-#include <limits>
-
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -16,8 +15,78 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A string that JSON writes as it stands: printable ASCII without a quote or a backslash.
+// The save slot (Base64) and nearly every other value are such strings.
+bool IsPlain(unsigned char c) {
+  return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The values of a file that is one object of plain strings (see IsPlain), in one pass and
+// without building a document; nullopt for any other text, which the JSON reader then reads.
+// Both give the same values for every text this one accepts, later members winning.
+std::optional<PrefsValues> DecodePlain(std::string_view text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  auto skipBlanks = [&] {
+    while (i < n && IsBlank(text[i])) ++i;
+  };
+  auto string = [&](std::string_view& out) {
+    if (i >= n || text[i] != '"') return false;
+    const size_t from = ++i;
+    while (i < n && text[i] != '"') {
+      if (!IsPlain(static_cast<unsigned char>(text[i]))) return false;
+      ++i;
+    }
+    if (i >= n) return false;
+    out = text.substr(from, i - from);
+    ++i;
+    return true;
+  };
+  PrefsValues values;
+  skipBlanks();
+  if (i >= n || text[i] != '{') return std::nullopt;
+  ++i;
+  skipBlanks();
+  if (i < n && text[i] == '}') {
+    ++i;
+  } else {
+    for (;;) {
+      std::string_view key, value;
+      if (!string(key)) return std::nullopt;
+      skipBlanks();
+      if (i >= n || text[i] != ':') return std::nullopt;
+      ++i;
+      skipBlanks();
+      if (!string(value)) return std::nullopt;
+      values.insert_or_assign(std::string(key), std::string(value));
+      skipBlanks();
+      if (i < n && text[i] == ',') {
+        ++i;
+        skipBlanks();
+        continue;
+      }
+      if (i < n && text[i] == '}') {
+        ++i;
+        break;
+      }
+      return std::nullopt;
+    }
+  }
+  skipBlanks();
+  if (i != n) return std::nullopt;
+  return values;
+}
+
 // Why `text` is not a preferences file, or empty when it is one (then `out` holds it).
-std::string Decode(const std::string& text, PrefsFileRead& out) {
+std::string Decode(std::string_view text, PrefsFileRead& out) {
+  if (std::optional<PrefsValues> plain = DecodePlain(text)) {
+    out.values = std::move(*plain);
+    return {};
+  }
   auto parsed = Json::Parse(text);
   if (!parsed) return "not JSON (" + parsed.error + ")";
   const Json::Object* o = parsed.value->AsObject();
@@ -44,7 +113,31 @@ PrefsFileRead DecodeRead(const FileRead& file) {
     case FileRead::Status::Read:
       break;
   }
-  r.error = Decode(file.text, r);
+  return DecodePrefsText(file.text);
+}
+
+void LogSkipped(const std::string& path, const std::vector<std::string>& skipped) {
+  for (const std::string& key : skipped) {
+    Log::Warn("preferences: {}: \"{}\" is skipped, its value is not a string", path, key);
+  }
+}
+
+void AppendString(const std::string& s, std::string& out) {
+  if (std::all_of(s.begin(), s.end(),
+                  [](char c) { return IsPlain(static_cast<unsigned char>(c)); })) {
+    out += '"';
+    out += s;
+    out += '"';
+  } else {
+    out += Json(s).Dump();
+  }
+}
+
+}  // namespace
+
+PrefsFileRead DecodePrefsText(std::string_view text) {
+  PrefsFileRead r;
+  r.error = Decode(text, r);
   if (r.error.empty()) {
     r.status = PrefsFileRead::Status::Read;
   } else {
@@ -55,17 +148,25 @@ PrefsFileRead DecodeRead(const FileRead& file) {
   return r;
 }
 
-void LogSkipped(const std::string& path, const std::vector<std::string>& skipped) {
-  for (const std::string& key : skipped) {
-    Log::Warn("preferences: {}: \"{}\" is skipped, its value is not a string", path, key);
+std::string EncodePrefsText(const PrefsValues& values) {
+  size_t size = 2;
+  for (const auto& [k, v] : values) size += k.size() + v.size() + 6;
+  std::string out;
+  out.reserve(size);
+  out += '{';
+  bool first = true;
+  for (const auto& [k, v] : values) {
+    if (!first) out += ',';
+    first = false;
+    AppendString(k, out);
+    out += ':';
+    AppendString(v, out);
   }
+  out += '}';
+  return out;
 }
 
-std::string Encode(const std::map<std::string, std::string>& values) {
-  Json j = Json::MakeObject();
-  for (const auto& [k, v] : values) j.Set(k, v);
-  return j.Dump();
-}
+namespace {
 
 std::string DateStamp() {
   std::time_t t = std::time(nullptr);
@@ -82,7 +183,7 @@ PrefsFileRead ReadPrefsFile(const std::string& path, const StoreFiles& files) {
   return DecodeRead(files.Read(path));
 }
 
-FileStore::FileStore(std::string folder, std::string file_name, const StoreFiles& files)
+FileSink::FileSink(std::string folder, std::string file_name, const StoreFiles& files)
     : files_(files), folder_(std::move(folder)) {
   if (folder_.empty())
     folder_ = DefaultDataFolder([](const char* name) { return std::getenv(name); });
@@ -92,45 +193,42 @@ FileStore::FileStore(std::string folder, std::string file_name, const StoreFiles
   std::error_code ec;
   fs::create_directories(folder_, ec);
   if (ec) Log::Warn("preferences: cannot create folder {}: {}", folder_, ec.message());
-  Load();
 }
 
-FileStore::~FileStore() {
-  if (dirty_) Write();
-}
-
-void FileStore::Load() {
+PrefsSink::Loaded FileSink::Load() {
+  Loaded loaded;
   backup_text_ = files_.Read(backup_path_);
   PrefsFileRead read = DecodeRead(files_.Read(path_));
   switch (read.status) {
     case PrefsFileRead::Status::Missing:  // first run
-      return;
+      return loaded;
     case PrefsFileRead::Status::Unreadable:
       // Not damage: the file may be fine once the cause is gone, so it is left alone.
       writable_ = false;
       Log::Error("preferences: {}; nothing will be saved this run", read.error);
-      return;
+      return loaded;
     case PrefsFileRead::Status::Read:
       LogSkipped(path_, read.skipped);
-      values_ = std::move(read.values);
+      loaded.values = std::move(read.values);
       current_is_good_ = true;
-      return;
+      return loaded;
     case PrefsFileRead::Status::Damaged:
       break;
   }
-  if (!MoveAside(read.error)) return;
+  if (!MoveAside(read.error)) return loaded;
   PrefsFileRead backup = DecodeRead(backup_text_);
   if (backup.status != PrefsFileRead::Status::Read) {
     Log::Error("preferences: starting with empty preferences");
-    return;
+    return loaded;
   }
   LogSkipped(backup_path_, backup.skipped);
-  values_ = std::move(backup.values);
-  dirty_ = true;  // the file itself is gone: the next write puts the backup's values there
+  loaded.values = std::move(backup.values);
+  loaded.rewrite = true;  // the file itself is gone: the next write puts the backup's values there
   Log::Error("preferences: starting from the backup {}", backup_path_);
+  return loaded;
 }
 
-bool FileStore::MoveAside(const std::string& why) {
+bool FileSink::MoveAside(const std::string& why) {
   std::string target = path_ + ".broken-" + DateStamp();
   std::error_code ec;
   for (int n = 1; fs::exists(target, ec); ++n) {
@@ -150,43 +248,7 @@ bool FileStore::MoveAside(const std::string& why) {
   return true;
 }
 
-std::optional<std::string> FileStore::Get(const std::string& key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return std::nullopt;
-  return it->second;
-}
-
-void FileStore::Set(const std::string& key, std::string value) {
-  auto it = values_.find(key);
-  if (it != values_.end() && it->second == value) return;
-  values_[key] = std::move(value);
-  dirty_ = true;
-}
-
-bool FileStore::Has(const std::string& key) const {
-  return values_.count(key) > 0;
-}
-
-void FileStore::Delete(const std::string& key) {
-  if (values_.erase(key) > 0) dirty_ = true;
-}
-
-void FileStore::Flush() {
-  if (dirty_) Write();
-}
-
-double FileStore::NextTick() const {
-  return dirty_ ? last_write_ + kWriteInterval : std::numeric_limits<double>::infinity();
-}
-
-void FileStore::Tick(double now) {
-  if (now < last_write_) last_write_ = now - kWriteInterval;  // a new clock started from 0
-  if (!dirty_ || now - last_write_ < kWriteInterval) return;
-  Write();
-  last_write_ = now;
-}
-
-std::optional<std::string> FileStore::ValueFromBackup(const std::string& key) {
+std::optional<std::string> FileSink::ValueFromBackup(const std::string& key) {
   // Whoever asks found this key damaged in the file on disk, which must not replace the
   // backup at the next write.
   current_is_good_ = false;
@@ -196,7 +258,7 @@ std::optional<std::string> FileStore::ValueFromBackup(const std::string& key) {
   return std::move(it->second);
 }
 
-bool FileStore::Write() {
+bool FileSink::Write(const PrefsValues& values) {
   if (!writable_) return false;
   if (current_is_good_) {
     const std::string error = files_.KeepCopy(path_, backup_path_);
@@ -205,18 +267,23 @@ bool FileStore::Write() {
     }
     backup_failing_ = !error.empty();
   }
-  std::string error = files_.Replace(path_, Encode(values_));
+  std::string error = files_.Replace(path_, EncodePrefsText(values));
   if (!error.empty()) {
     if (!failing_) Log::Error("preferences: {}", error);
     failing_ = true;
-    return false;  // still dirty: the next Tick tries again
+    return false;  // still dirty: the store tries again
   }
   if (failing_) Log::Info("preferences: saved again to {}", path_);
   failing_ = false;
-  dirty_ = false;
   current_is_good_ = true;
   return true;
 }
+
+FileStore::FileStore(std::string folder, std::string file_name, const StoreFiles& files,
+                     Writes writes)
+    : CachedStore(std::make_unique<FileSink>(std::move(folder), std::move(file_name), files),
+                  writes),
+      file_(static_cast<const FileSink&>(sink())) {}
 
 std::unique_ptr<PrefsStore> MakeFileStore(std::string folder, std::string file_name) {
   return std::make_unique<FileStore>(std::move(folder), std::move(file_name));

@@ -5,9 +5,9 @@
 // same folder, which is flushed to disk and renamed over the old file, and then the folder
 // itself is flushed, so a crash or power loss at any moment leaves the old file or the new
 // one. Just before, the old file (when it is known to be good) becomes the backup
-// ("prefs.json.bak") by a rename of its own. Changes are written at most twice a second by
-// Tick (so within a second of being made while the game runs), at every Flush and when the
-// store is destroyed.
+// ("prefs.json.bak") by a rename of its own. The temporary file's name is fixed: one store's
+// writer writes at a time, and one game runs per data folder (FolderLock.h). When the store
+// writes is CachedStore's to say.
 //
 // A file whose content is not such an object is moved aside under a dated name
 // ("prefs.json.broken-20261223-101500") and the store starts from the backup, or empty when
@@ -18,9 +18,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/store/PrefsStore.h"
+#include "engine/store/CachedStore.h"
+#include "engine/store/PrefsSink.h"
 #include "engine/store/StoreFiles.h"
 
 namespace engine {
@@ -34,34 +36,26 @@ struct PrefsFileRead {
   std::string error;                 // why it is unreadable or damaged
 };
 PrefsFileRead ReadPrefsFile(const std::string& path, const StoreFiles& files = RealStoreFiles());
+// The same for a file's text (Read or Damaged).
+PrefsFileRead DecodePrefsText(std::string_view text);
+// The file's text for `values`: one JSON object, members sorted by key, no blanks.
+std::string EncodePrefsText(const PrefsValues& values);
 
-class FileStore : public PrefsStore {
+// The preferences file of a folder, as a sink. Its accessors answer from the main thread
+// (what the start found); everything else on disk is the writer's.
+class FileSink : public PrefsSink {
  public:
-  // Changes are written once this many seconds of game time have passed since the last write.
-  static constexpr double kWriteInterval = 0.5;
+  // `folder`/`file_name`; the folder is created when missing. An empty `folder` means the
+  // default data folder ($XDG_DATA_HOME/tessaroon or ~/.local/share/tessaroon).
+  explicit FileSink(std::string folder, std::string file_name = "prefs.json",
+                    const StoreFiles& files = RealStoreFiles());
 
-  // Reads `folder`/`file_name` (the folder is created when missing). An empty `folder` means
-  // the default data folder ($XDG_DATA_HOME/tessaroon or ~/.local/share/tessaroon).
-  explicit FileStore(std::string folder, std::string file_name = "prefs.json",
-                     const StoreFiles& files = RealStoreFiles());
-  ~FileStore() override;
-  FileStore(const FileStore&) = delete;
-  FileStore& operator=(const FileStore&) = delete;
-
-  std::optional<std::string> Get(const std::string& key) const override;
-  void Set(const std::string& key, std::string value) override;
-  bool Has(const std::string& key) const override;
-  void Delete(const std::string& key) override;
-  void Flush() override;
-  void Tick(double now) override;
-  double NextTick() const override;
-  std::map<std::string, std::string> All() const override { return values_; }
+  Loaded Load() override;
+  bool Write(const PrefsValues& values) override;
   std::optional<std::string> ValueFromBackup(const std::string& key) override;
 
   const std::string& path() const { return path_; }
   const std::string& backup_path() const { return backup_path_; }
-  // Changes not yet on disk.
-  bool dirty() const { return dirty_; }
   // False when the file on disk could not be read, or was damaged and could not be moved
   // aside: nothing is written then.
   bool writable() const { return writable_; }
@@ -69,26 +63,36 @@ class FileStore : public PrefsStore {
   const std::string& moved_aside_to() const { return moved_aside_to_; }
 
  private:
-  void Load();
   bool MoveAside(const std::string& why);
-  bool Write();
 
   const StoreFiles& files_;
   std::string folder_;
   std::string path_;
   std::string backup_path_;
-  std::map<std::string, std::string> values_;
   // The backup as it was when the store started (a later write may replace it on disk).
   FileRead backup_text_;
-  bool dirty_ = false;
   bool writable_ = true;
-  // The file on disk may become the backup: it was read whole or written by this store, and
+  // The file on disk may become the backup: it was read whole or written by this sink, and
   // no caller has found a damaged value in it.
   bool current_is_good_ = false;
   bool failing_ = false;  // the last write failed; logged once per run of failures
   bool backup_failing_ = false;
-  double last_write_ = -1e300;
   std::string moved_aside_to_;
+};
+
+// The store of the preferences file in a folder (see FileSink).
+class FileStore : public CachedStore {
+ public:
+  explicit FileStore(std::string folder, std::string file_name = "prefs.json",
+                     const StoreFiles& files = RealStoreFiles(), Writes writes = Writes::OnThread);
+
+  const std::string& path() const { return file_.path(); }
+  const std::string& backup_path() const { return file_.backup_path(); }
+  bool writable() const { return file_.writable(); }
+  const std::string& moved_aside_to() const { return file_.moved_aside_to(); }
+
+ private:
+  const FileSink& file_;
 };
 
 // The preferences file in `folder`.

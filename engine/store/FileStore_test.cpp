@@ -108,6 +108,7 @@ TEST_F(FileStoreTest, DamagedFileIsMovedAsideByteForByte) {
       EXPECT_EQ(ReadFile(s.moved_aside_to()), bad);
       s.Set("k", "v");
       s.Flush();
+      s.Sync();
     }
     EXPECT_EQ(Names().size(), 2u) << bad;  // the new file and the kept broken one
     EXPECT_EQ(FileStore(dir_.string()).Get("k"), "v");
@@ -133,9 +134,11 @@ TEST_F(FileStoreTest, PreviousGoodFileIsKeptAsBackup) {
     FileStore s(dir_.string());
     s.Set("k", "1");
     s.Flush();
+    s.Sync();
     EXPECT_FALSE(fs::exists(s.backup_path()));  // nothing to keep before the first file
     s.Set("k", "2");
     s.Flush();
+    s.Sync();
     EXPECT_EQ(FileStore(dir_.string()).Get("k"), "2");
   }
   EXPECT_EQ(ReadFile(dir_ / "prefs.json.bak"), R"({"k":"1"})");
@@ -163,9 +166,11 @@ TEST_F(FileStoreTest, ValueFromBackupKeepsTheBackupThroughTheNextWrites) {
   EXPECT_EQ(s.ValueFromBackup("absent"), std::nullopt);
   s.Set("save", "mended");
   s.Flush();
+  s.Sync();
   EXPECT_EQ(ReadFile(dir_ / "prefs.json.bak"), R"({"save":"good","other":"x"})");
   s.Set("save", "later");
   s.Flush();  // the mended file is good again: it becomes the backup
+  s.Sync();
   EXPECT_EQ(ReadFile(dir_ / "prefs.json.bak"), R"({"save":"mended"})");
   EXPECT_EQ(MakeMemoryStore()->ValueFromBackup("save"), std::nullopt);
 }
@@ -194,6 +199,7 @@ TEST_F(FileStoreTest, FileThatCannotBeReadIsNotDamageAndIsNeverWritten) {
     EXPECT_TRUE(s.moved_aside_to().empty());
     s.Set("k", "fresh");
     s.Flush();
+    s.Sync();
     s.Tick(10);
     s.Set("k", "fresher");
   }
@@ -213,6 +219,7 @@ TEST_F(FileStoreTest, NothingIsWrittenOverAFileThatCouldNotBeMovedAside) {
     EXPECT_FALSE(s.writable());
     s.Set("k", "v");
     s.Flush();
+    s.Sync();
   }
   EXPECT_EQ(ReadFile(file()), "not json");
   EXPECT_EQ(Names(), std::vector<std::string>{"prefs.json"});
@@ -248,7 +255,10 @@ TEST_F(FileStoreTest, ASecondBrokenFileInTheSameSecondGetsItsOwnName) {
 
 TEST_F(FileStoreTest, TickWritesWithinASecondAndNotMoreThanTwiceASecond) {
   FileStore s(dir_.string());
-  auto on_disk = [&] { return FileStore(dir_.string() + "/.").Get("k"); };
+  auto on_disk = [&] {
+    s.Sync();
+    return FileStore(dir_.string() + "/.").Get("k");
+  };
   s.Tick(0.0);
   s.Set("k", "1");
   s.Tick(0.1);  // half a second has not passed since the write-free start: written now
@@ -263,6 +273,7 @@ TEST_F(FileStoreTest, TickWritesWithinASecondAndNotMoreThanTwiceASecond) {
   EXPECT_FALSE(s.dirty());
   s.Set("k", "3");
   s.Flush();  // Flush does not wait for the schedule
+  s.Sync();
   EXPECT_EQ(on_disk(), "3");
   // A clock that starts again from zero (a new run of the loop) still gets its writes.
   s.Set("k", "4");
@@ -295,6 +306,7 @@ TEST_F(FileStoreTest, KillAtAnyMomentLeavesTheOldOrTheNewFile) {
         s.Set("n", std::to_string(n));
         s.Set("pad", pad + std::to_string(n));
         s.Flush();
+        s.Sync();
         if (write(acks[1], &n, sizeof n) != sizeof n) _exit(1);
       }
     }
@@ -325,6 +337,72 @@ TEST_F(FileStoreTest, KillAtAnyMomentLeavesTheOldOrTheNewFile) {
     }
   }
   for (const auto& name : Names()) EXPECT_EQ(name.find(".broken"), std::string::npos) << name;
+}
+
+// What the JSON reader makes of a preferences file's text: the reference for the store's own
+// reading of it.
+PrefsFileRead ReadAsJson(std::string_view text) {
+  PrefsFileRead r;
+  auto parsed = Json::Parse(text);
+  if (!parsed || !parsed.value->AsObject()) {
+    r.status = PrefsFileRead::Status::Damaged;
+    return r;
+  }
+  r.status = PrefsFileRead::Status::Read;
+  for (const auto& [k, v] : *parsed.value->AsObject()) {
+    if (const std::string* s = v.AsString()) {
+      r.values[k] = *s;
+    } else {
+      r.skipped.push_back(k);
+    }
+  }
+  return r;
+}
+
+// The file is written byte for byte as the JSON writer writes the object, and read as the
+// JSON reader reads it, plain strings or not.
+TEST(PrefsText, WrittenAndReadAsJson) {
+  const std::map<std::string, std::string> value_cases[] = {
+      {},
+      {{"", ""}},
+      {{"save", std::string(3000, 'A') + "+/="}, {"a", "1"}},
+      {{"quote", "say \"hi\""}, {"back", "a\\b"}, {"slash", "a/b"}},
+      {{"controls", "\x01\n\r\t\b\f\x1f"}, {"del", "\x7f"}},
+      {{"utf8", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x80\x84"}, {"bad", "a\xff\xc3"}},
+  };
+  for (const auto& values : value_cases) {
+    Json j = Json::MakeObject();
+    for (const auto& [k, v] : values) j.Set(k, v);
+    EXPECT_EQ(EncodePrefsText(values), j.Dump());
+  }
+  const std::string text_cases[] = {
+      "{}",
+      " \r\n{ \"a\" :\t\"1\" , \"b\":\"2\" }\n",
+      R"({"a":"1","b":"2","a":"3"})",
+      R"({"a":"\u0041\n","b":"x"})",
+      "{\"a\":\"\xc3\xa9\"}",
+      "{\"a\":\"\x7f\"}",
+      "{\"a\":\"\x01\"}",
+      "\xef\xbb\xbf{\"a\":\"1\"}",
+      R"({"a":1,"b":"2","c":null,"d":["x"]})",
+      R"({"a":"1",})",
+      R"({"a":"1"} x)",
+      R"({"a":"1")",
+      R"({"a" "1"})",
+      R"({"a":"1" "b":"2"})",
+      R"({a:"1"})",
+      R"(["a"])",
+      R"("a")",
+      "",
+      std::string("{\"a\":\"1\"}\0", 10),
+  };
+  for (const std::string& text : text_cases) {
+    const PrefsFileRead got = DecodePrefsText(text);
+    const PrefsFileRead want = ReadAsJson(text);
+    EXPECT_EQ(got.status, want.status) << text;
+    EXPECT_EQ(got.values, want.values) << text;
+    EXPECT_EQ(got.skipped, want.skipped) << text;
+  }
 }
 
 TEST(MemoryStore, GetSetHasDelete) {

@@ -30,8 +30,7 @@ using protocol::QuorvinCommon;
 namespace shared = protocol::shared;
 
 std::string Text(std::string_view id) {
-  const auto& texts = Globals::Get().textManager;
-  return texts ? texts->GetText(id) : std::string(id);
+  return LookUpText(Globals::Get(), id);
 }
 
 std::string Name(RT type) {

@@ -44,8 +44,7 @@ constexpr engine::Color kDialogFace{0.11f, 0.11f, 0.12f, 1};
 constexpr engine::Color kCursor{1, 1, 0, 1};
 
 std::string Text(std::string_view id) {
-  const auto& texts = Globals::Get().textManager;
-  return texts ? texts->GetText(id) : std::string(id);
+  return LookUpText(Globals::Get(), id);
 }
 
 std::string ReplaceHash(std::string text, const std::string& with) {

@@ -28,8 +28,7 @@ void Narrate(engine::SpeechBackend& speech, const std::string& sentence, bool in
 }
 
 std::string SpokenText(std::string_view id, std::string_view hash, std::string_view percent) {
-  const auto& texts = Globals::Get().textManager;
-  std::string text = texts ? texts->GetText(id) : std::string(id);
+  std::string text = LookUpText(Globals::Get(), id);
   // Replace "%" first: a face name put in for "#" may itself hold a "%" no more than a "#".
   ReplaceAll(text, '%', percent);
   ReplaceAll(text, '#', hash);

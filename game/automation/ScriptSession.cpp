@@ -8,11 +8,12 @@
 #include "engine/core/ClockSeed.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/store/CachedStore.h"
 #include "engine/store/FileStore.h"
+#include "engine/store/PrefsSink.h"
 #include "game/app/App.h"
 #include "game/automation/Script.h"
 #include "game/automation/ScriptArgs.h"
-#include "game/automation/ScriptStore.h"
 #include "game/scene/SceneLoad.h"
 
 namespace game::automation {
@@ -24,9 +25,9 @@ constexpr int kTouchA = 1, kTouchB = 2;  // the pinch's fingers; the mouse is po
 
 struct ScriptSession::State {
   std::unique_ptr<App> app;
-  ScriptStore* store = nullptr;  // owned by the App's services
+  engine::ScriptSink* storeSink = nullptr;  // behind the store the App's services own
   // The disk without a data folder: survives every run of the session.
-  std::shared_ptr<engine::PrefsStore> memoryDisk;
+  std::shared_ptr<engine::MemorySink> memoryDisk;
   uint64_t seed = 0;
   std::optional<engine::LocalDateTime> clock;  // for the next start
   bool ended = false;
@@ -42,7 +43,7 @@ ScriptSession::ScriptSession(RunOptions options, std::ostream& out)
   State& s = *state_;
   s.seed = options_.seed ? *options_.seed : engine::SeedFromClock();
   s.pointer = {static_cast<float>(options_.width) / 2, static_cast<float>(options_.height) / 2};
-  if (options_.dataDir.empty()) s.memoryDisk = engine::MakeMemoryStore();
+  if (options_.dataDir.empty()) s.memoryDisk = std::make_shared<engine::MemorySink>();
   s.sink = engine::Log::AddSink([&s](engine::LogLevel, std::string_view line) {
     std::lock_guard lock(s.logMutex);
     s.log.emplace_back(line);
@@ -98,13 +99,15 @@ void ScriptSession::Start() {
   State& s = *state_;
   RunOptions o = options_;
   o.seed = s.seed;
-  std::shared_ptr<engine::PrefsStore> disk = s.memoryDisk;
-  if (!disk) disk = std::make_shared<engine::FileStore>(o.dataDir);
-  // The file store the App would make for the folder is replaced by ours before it runs.
+  std::shared_ptr<engine::PrefsSink> disk = s.memoryDisk;
+  if (!disk) disk = std::make_shared<engine::FileSink>(o.dataDir);
+  // The file store the App would make for the folder is replaced by ours before it runs. It
+  // writes in the caller, so that `kill` finds on disk exactly what the frames before wrote.
   engine::Backends overrides;
-  auto store = std::make_unique<ScriptStore>(std::move(disk));
-  s.store = store.get();
-  overrides.store = std::move(store);
+  auto sink = std::make_unique<engine::ScriptSink>(std::move(disk));
+  s.storeSink = sink.get();
+  overrides.store =
+      std::make_unique<engine::CachedStore>(std::move(sink), engine::CachedStore::Writes::InCaller);
   s.app = std::make_unique<App>(o, std::move(overrides));
   if (s.clock) s.app->services().wallClock.Pin(*s.clock, s.app->services().clock.Time());
   BootGame(*s.app);
@@ -210,10 +213,10 @@ void ScriptSession::EndRun(bool save) {
   if (save) {
     s.app->runtime().Quit();
   } else {
-    s.store->DropPending();
+    s.storeSink->Cut();
   }
   s.app.reset();
-  s.store = nullptr;
+  s.storeSink = nullptr;
 }
 
 void ScriptSession::Relaunch() {

@@ -183,6 +183,7 @@ TEST(QuorvinSaveManager, DamagedSlotLoadsTheSlotOfTheBackup) {
       m.AddSavegameItem("s.b.standard/001", Json(3), ST::Local);
       m.SaveItems(false);
       store.Flush();
+      store.Sync();  // this file becomes the backup at the next write
       firstSave = *store.Get("save");
       m.AddSavegameItem("s.b.standard/002", Json(2), ST::Local);
       m.SaveItems(false);
@@ -308,6 +309,44 @@ TEST(QuorvinSaveManager, MainSceneStartCreatesOnceAndMergesAScheduledCloudSave) 
   EXPECT_FALSE(scheduled);
   EXPECT_EQ(*slot->ListSaveItems.Find("n"), Json(5));
   EXPECT_EQ(*slot->ListCloudSaveItems.Find("n"), Json(2));
+}
+
+// Each replacement of the preferences file takes a while, as on a busy disk.
+struct SlowFiles : engine::StoreFiles {
+  std::string Replace(const std::string& path, const std::string& content) const override {
+    ::usleep(40000);
+    return StoreFiles::Replace(path, content);
+  }
+};
+
+// The player quits while the writer is still writing an auto-save: the game waits for it,
+// then writes the save the quit made, and the next start finds that one.
+TEST(QuorvinSaveManager, QuitWhileAnAutoSaveIsWrittenKeepsTheLastSave) {
+  TempDir dir;
+  const std::string folder = dir.path().string();
+  static const SlowFiles slow;
+  {
+    RunOptions o;
+    o.dataDir = folder;
+    engine::Backends over;
+    over.store = std::make_unique<engine::FileStore>(folder, "prefs.json", slow);
+    App app(o, std::move(over));
+    auto manager = QuorvinSaveManager::CreateFor(app);
+    app.globals().saveManager = manager;
+    QuorvinSave::SetInt("s.b.standard-001", 1);
+    manager->Save(false, true);
+    app.services().store->Flush();  // as the auto-save does; the writer is at it now
+    QuorvinSave::SetInt("s.b.standard-001", 2);
+    QuorvinSave::SetInt("s.b.standard-002", 5);
+    manager->Save(false, true);
+    app.runtime().Quit();
+  }
+  engine::FileStore store(folder);
+  QuorvinSaveManager m(store, folder);
+  EXPECT_EQ(m.LoadItems(ST::Local).status, Status::Loaded);
+  ASSERT_TRUE(m.ListSaveItems.Find("s.b.standard-002"));
+  EXPECT_EQ(*m.ListSaveItems.Find("s.b.standard-001"), Json(2));
+  EXPECT_EQ(*m.ListSaveItems.Find("s.b.standard-002"), Json(5));
 }
 
 }  // namespace

@@ -53,8 +53,7 @@ void HudCounters::SetTimeText(const std::string& text) {
 }
 
 void HudCounters::SetMatchesLeftText(const std::string& text) {
-  const auto& texts = app().globals().textManager;
-  const std::string label = texts ? texts->GetText("MENU MATCHES LEFT") : "MENU MATCHES LEFT";
+  const std::string label = LookUpText(app().globals(), "MENU MATCHES LEFT");
   SetLabelPair(TextMatchesLeft, TextMatchesLeftShadow, label + ": " + text);
 }
 

@@ -55,8 +55,7 @@ constexpr float kBackgroundDepth = 1000;
 constexpr double kPauseSaveAfter = 5;
 
 std::string Text(std::string_view id) {
-  const auto& texts = Globals::Get().textManager;
-  return texts ? texts->GetText(id) : std::string(id);
+  return LookUpText(Globals::Get(), id);
 }
 
 }  // namespace

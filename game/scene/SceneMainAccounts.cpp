@@ -27,8 +27,7 @@ namespace game {
 namespace {
 
 std::string Text(std::string_view id) {
-  const auto& texts = Globals::Get().textManager;
-  return texts ? texts->GetText(id) : std::string();
+  return LookUpText(Globals::Get(), id);
 }
 
 }  // namespace

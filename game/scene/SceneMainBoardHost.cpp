@@ -33,8 +33,7 @@ constexpr float kFinishedSlide = 1;
 constexpr float kFinishedBannerLift = 5;
 
 std::string Text(std::string_view id) {
-  const auto& texts = Globals::Get().textManager;
-  return texts ? texts->GetText(id) : std::string(id);
+  return LookUpText(Globals::Get(), id);
 }
 
 }  // namespace

@@ -31,8 +31,7 @@ namespace {
 constexpr float kInstant = 0.01f;
 
 std::string Text(std::string_view id) {
-  const auto& texts = Globals::Get().textManager;
-  return texts ? texts->GetText(id) : std::string(id);
+  return LookUpText(Globals::Get(), id);
 }
 }  // namespace
 

@@ -155,10 +155,7 @@ class SceneCreditsHost final : public CreditsHost {
   }
 
  private:
-  std::string Text(std::string_view id) const {
-    const auto& texts = AppOf(scene_).globals().textManager;
-    return texts ? texts->GetText(id) : std::string(id);
-  }
+  std::string Text(std::string_view id) const { return LookUpText(AppOf(scene_).globals(), id); }
 
   SceneMain& scene_;
 };

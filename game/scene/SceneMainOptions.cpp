@@ -35,8 +35,7 @@ namespace game {
 namespace {
 
 std::string Text(std::string_view id) {
-  const auto& texts = Globals::Get().textManager;
-  return texts ? texts->GetText(id) : std::string(id);
+  return LookUpText(Globals::Get(), id);
 }
 
 constexpr int kSheetColumns = 10;

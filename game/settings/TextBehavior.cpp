@@ -20,8 +20,7 @@ engine::TextLabel* TextBehavior::label() const {
 void TextBehavior::SetLocalizedText() {
   App* app = OwnerAppOf(*this);
   if (!app) return;
-  const auto& texts = app->globals().textManager;
-  tempText = texts ? texts->GetText(TextID, "") : std::string();
+  tempText = LookUpText(app->globals(), TextID);
   // The label lays out its text afresh when the text changes, so there is no capacity to
   // reserve and nothing to commit.
   if (engine::TextLabel* l = label()) l->SetText(tempText);

@@ -98,7 +98,7 @@ void TextManager::ReplaceOnAll(std::string_view find, std::string_view replace) 
 }
 
 std::string LookUpText(const Globals& globals, std::string_view ID) {
-  return globals.textManager ? globals.textManager->GetText(ID) : std::string();
+  return globals.textManager ? globals.textManager->GetText(ID) : std::string(ID);
 }
 
 }  // namespace game

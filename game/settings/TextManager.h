@@ -41,8 +41,10 @@ class TextManager {
   void ReplaceOnAll(std::string_view find, std::string_view replace);
 };
 
-// The text of `ID` from the text manager that `globals` holds: GetText, or "" while there is
-// none yet, as for an ID the table lacks. The one lookup for code outside the text manager.
+// The text of `ID` from the text manager that `globals` holds (GetText: an ID its table lacks
+// gives ""). While there is no text manager yet (early start, tests, tools), the ID itself, so
+// that whatever shows then is at least readable. The one lookup for code outside the text
+// manager.
 std::string LookUpText(const Globals& globals, std::string_view ID);
 
 }  // namespace game

@@ -24,8 +24,7 @@ using MB = MessageBoxBehaviour;
 // A translated text; the ID itself while no text table is loaded (early start, tests).
 std::string Text(App* app, std::string_view id) {
   if (!app) return std::string(id);
-  const auto& texts = app->globals().textManager;
-  return texts ? texts->GetText(id) : std::string(id);
+  return LookUpText(app->globals(), id);
 }
 
 std::string ReplaceAll(std::string text, std::string_view find, std::string_view by) {

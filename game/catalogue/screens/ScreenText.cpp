@@ -10,8 +10,7 @@ namespace game::lists {
 std::string Text(const engine::Component& screen, std::string_view id) {
   App* app = OwnerAppOf(screen);
   if (!app) return {};
-  const auto& texts = app->globals().textManager;
-  return texts ? texts->GetText(id) : std::string();
+  return LookUpText(app->globals(), id);
 }
 
 }  // namespace game::lists

@@ -53,8 +53,7 @@ constexpr float kGlideFloor = 150;
 constexpr const char* kMoreGamesPage = "/games.html";
 
 std::string Text(std::string_view id) {
-  const auto& texts = Globals::Get().textManager;
-  return texts ? texts->GetText(id) : std::string(id);
+  return LookUpText(Globals::Get(), id);
 }
 
 bool SameName(const std::string& a, const std::string& b) {

@@ -1,5 +1,3 @@
-#include "game/automation/ScriptStore.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,37 +8,6 @@
 
 namespace game::automation {
 namespace {
-
-TEST(ScriptStore, WritesOnTheFileStoreScheduleAndDropsWhatIsPending) {
-  auto disk = std::shared_ptr<engine::PrefsStore>(engine::MakeMemoryStore());
-  disk->Set("old", "x");
-  {
-    ScriptStore store(disk);
-    EXPECT_EQ(store.Get("old"), "x");
-    store.Set("a", "1");
-    store.Tick(1.0);  // nothing written yet this run: goes out at once
-    EXPECT_EQ(disk->Get("a"), "1");
-    store.Set("b", "2");
-    store.Delete("old");
-    store.Tick(1.2);  // within half a second of the last write
-    EXPECT_FALSE(disk->Has("b"));
-    EXPECT_TRUE(disk->Has("old"));
-    store.Tick(1.5);
-    EXPECT_EQ(disk->Get("b"), "2");
-    EXPECT_FALSE(disk->Has("old"));
-    store.Set("c", "3");
-    store.DropPending();
-  }
-  EXPECT_FALSE(disk->Has("c"));  // the crash lost it, also when the store went
-  {
-    ScriptStore store(disk);
-    store.Set("d", "4");
-    store.Flush();
-    EXPECT_EQ(disk->Get("d"), "4");
-    store.Set("e", "5");
-  }
-  EXPECT_EQ(disk->Get("e"), "5");  // an orderly end writes
-}
 
 // `relaunch` keeps every preference, `kill` keeps only those on disk; the same in memory and
 // with a preferences file.
