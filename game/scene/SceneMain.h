@@ -368,6 +368,10 @@ class SceneMain : public engine::Component, public PanelHost {
   // feed's texts (SceneMainAds.cpp).
   void ConnectAds();
   void DisconnectAds();
+  // A paid or house interstitial covers the game; the back key closes it the way the ad
+  // offers (the close button once it shows; "later" in the house window).
+  bool IsInterstitialCovering() const;
+  void InterstitialBack();
   void BuildListScreens();
   void LayoutListScreens();
   // The accounts panel and client (game/accounts/SceneMainAccounts.cpp): built with the

@@ -203,7 +203,9 @@ void SceneMain::BuildPlayPanels(engine::Node* ui) {
 
   BuildMessages(ui);
   TransformPanelQuorvinAdBanner = Parked(ui, "TransformPanelQuorvinAdBanner", -44);
-  TransformPanelQuorvinAdInterstitial = Parked(ui, "TransformPanelQuorvinAdInterstitial", -44);
+  // The house window comes over a message box that is open when it shows (the box waits
+  // behind it); a paid interstitial still covers both.
+  TransformPanelQuorvinAdInterstitial = Parked(ui, "TransformPanelQuorvinAdInterstitial", -60);
   ConnectAds();
   TransformPanelFps = Parked(ui, "TransformPanelFps", -50);
 }
