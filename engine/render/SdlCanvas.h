@@ -53,6 +53,8 @@ class SdlCanvas {
   bool End();
   // The next frame is drawn even when it repeats the last (the window lost its pixels).
   void Invalidate() { lastHash_ = 0; }
+  // Uploads a picture owned by a shared pointer now rather than at its first draw.
+  void Prepare(const Texture& image);
   size_t CachedTextures() const { return cache_.size(); }
   size_t ScaledCopies() const { return scaled_.size(); }
 

@@ -253,7 +253,11 @@ void SceneMain::Update(float) {
     if (e.kind == engine::WindowEvent::Kind::Resized) ResizedWindow();
   }
   if (pendingTileset_) {
-    ApplyLoadedTileset();
+    if (pendingTileset_->art) {
+      ApplyLoadedTileset();
+    } else if (pendingTileset_->arrivedInFrame != services().clock.FrameCount()) {
+      PrepareLoadedTileset();
+    }
     RequestFrame();
   }
   UpdateKeys();

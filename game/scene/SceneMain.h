@@ -20,6 +20,7 @@
 //   has just closed the button's own bar, so the menu button toggles its bar.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,7 @@ class SlicedSprite;
 class Sprite;
 class SpriteCollection;
 class TextLabel;
+class Texture;
 struct Gesture;
 }  // namespace engine
 
@@ -389,10 +391,16 @@ class SceneMain : public engine::Component, public PanelHost {
   void FirstTilesetOfRun();
   void ScheduleReminders();
 
+  // A tile set on its way to the board, over three frames so that no frame pays for more
+  // than one large step: the arrival starts the copy of the decoded picture on a worker; the
+  // next frame cuts the sheet and uploads it; the one after gives it to the board.
   struct LoadedTileset {
     Tileset tileset;
     std::shared_ptr<const engine::SpriteCollection> art;
+    std::future<std::shared_ptr<engine::Texture>> texture;
+    uint64_t arrivedInFrame = 0;
   };
+  void PrepareLoadedTileset();
   std::optional<LoadedTileset> pendingTileset_;
   class OptionsBridge;
   // Shared: the bridge's type is complete only in SceneMainOptions.cpp.
