@@ -253,11 +253,10 @@ void SceneMain::Update(float) {
     if (e.kind == engine::WindowEvent::Kind::Resized) ResizedWindow();
   }
   if (pendingTileset_) {
-    if (pendingTileset_->art) {
-      ApplyLoadedTileset();
-    } else if (pendingTileset_->arrivedInFrame != services().clock.FrameCount()) {
-      PrepareLoadedTileset();
-    }
+    // The board takes it on the same update as before the copy moved to a worker, so that
+    // scripted runs see it on the same frame.
+    if (!pendingTileset_->art) PrepareLoadedTileset();
+    ApplyLoadedTileset();
     RequestFrame();
   }
   UpdateKeys();

@@ -391,14 +391,12 @@ class SceneMain : public engine::Component, public PanelHost {
   void FirstTilesetOfRun();
   void ScheduleReminders();
 
-  // A tile set on its way to the board, over three frames so that no frame pays for more
-  // than one large step: the arrival starts the copy of the decoded picture on a worker; the
-  // next frame cuts the sheet and uploads it; the one after gives it to the board.
+  // A tile set on its way to the board: the arrival starts the copy of the decoded picture on
+  // a worker; the next update cuts the sheet, uploads it and gives it to the board.
   struct LoadedTileset {
     Tileset tileset;
     std::shared_ptr<const engine::SpriteCollection> art;
     std::future<std::shared_ptr<engine::Texture>> texture;
-    uint64_t arrivedInFrame = 0;
   };
   void PrepareLoadedTileset();
   std::optional<LoadedTileset> pendingTileset_;

@@ -155,8 +155,7 @@ void SceneMain::ApplyTilesetImage(const std::string& name,
   pendingTileset_.reset();
   pendingTileset_ = LoadedTileset{
       std::move(tileset), nullptr,
-      std::async(std::launch::async, [image] { return engine::Texture::FromImage(*image); }),
-      services().clock.FrameCount()};
+      std::async(std::launch::async, [image] { return engine::Texture::FromImage(*image); })};
 }
 
 void SceneMain::PrepareLoadedTileset() {
@@ -179,7 +178,6 @@ void SceneMain::PrepareLoadedTileset() {
   const float cell = static_cast<float>(sheet->image().width()) / kSheetColumns;
   sheet->set_pixelsPerUnit(TilePixelsPerUnit(cell, tileset, Globals::Get().Is4x));
   if (services().renderer) services().renderer->backend().Prepare(*texture);
-  // The board takes it on the next frame, with the steps after every applied set.
   loaded.art = std::move(sheet);
 }
 
