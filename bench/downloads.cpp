@@ -5,12 +5,13 @@
 //   (the server's drip fault), through its arrival and the board re-drawn in it;
 // - BM_TilesetToBoard/0 (from the file cache) and /1 (from the server): the time from asking
 //   for a tile set to the first frame drawn with the board in it.
-// Counters: the frames before the arrival (p50_ms, worst_ms, over_16.7ms), the frame that
-// takes the arrival (arrival_*) and the first frame drawn with it (draw_*). The board comes
-// to rest (120 frames) before each request; BM_FramesDuringDownload gives those after its
-// arrival as settle_*.
-// The arrival is applied as the options screen applies it: the decoded picture becomes the
-// board's sheet. Each frame is timed on the steady clock; worst_ms and p50_ms are counters.
+// Counters: the frames before the arrival (p50_ms, worst_ms, over_16.7ms), the frames from
+// the one that takes the arrival up to the board taking the new sheet (arrival_*) and the
+// first two frames drawn with it (draw_*). The board comes to rest (120 frames) before each
+// request; BM_FramesDuringDownload gives those after its arrival as settle_*.
+// The arrival is applied as the options screen applies it (SceneMain::ApplyTilesetImage):
+// the decoded picture becomes the board's sheet. Each frame is timed on the steady clock;
+// worst_ms and p50_ms are counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,13 +25,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/SpriteCollection.h"
-#include "engine/render/Texture.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/app/QuorvinComponent.h"
 #include "game/automation/Script.h"
 #include "game/board/Board.h"
-#include "game/board/BoardArt.h"
 #include "game/download/ItemDownloadManager.h"
 #include "game/scene/SceneMain.h"
 #include "server/testing/TestServer.h"
@@ -49,23 +48,6 @@ server::testing::TestServer& Server() {
       {{"TESS_SERVER_FAULTS",
         std::string("/app/assets/tessaroon/tilesets/sctileset-") + kDripped + "-*=drip:2s"}});
   return server;
-}
-
-// The sheet of a decoded tile-set picture, cut as the packaged sheets are.
-std::shared_ptr<engine::SpriteCollection> Sheet(const engine::Image& image,
-                                                const game::Tileset& tileset) {
-  engine::GridSpec grid;
-  grid.columns = 10;
-  grid.rows = (tileset.NumTiles + 9) / 10;
-  grid.pattern = "tileset-##";
-  grid.firstIndex = 1;
-  grid.count = tileset.NumTiles;
-  auto sheet = engine::SpriteCollection::FromGrid("tileset-" + tileset.ID,
-                                                  engine::Texture::FromImage(image), grid);
-  if (sheet)
-    sheet->set_pixelsPerUnit(
-        game::TilePixelsPerUnit(image.width / 10.0f, tileset, game::Globals::Get().Is4x));
-  return sheet;
 }
 
 class Game {
@@ -100,16 +82,23 @@ class Game {
     if (!main || !main->TheBoard || !downloads_) return false;
     downloads_->hooks.onTileset = [this, main](const game::ContentEntry& e, auto image) {
       if (!image) return;
-      main->SetTileset(e.name);
-      main->TheBoard->ApplyTileset(main->TheTileset, Sheet(*image, main->TheTileset));
-      applied_ = e.name;
+      main->ApplyTilesetImage(e.name, image);
+      arrived_ = e.name;
     };
     return true;
   }
-  // Asks for `name` and steps frames until the frame after the board took it; the frames'
-  // times in milliseconds, the last one being the first drawn with the new set.
-  std::vector<double> Fetch(const std::string& name, double& totalMs) {
-    applied_.clear();
+  // The frames of one fetch, in milliseconds: before the arrival, from the arrival up to the
+  // board taking the sheet, and the first two drawn with it.
+  struct Frames {
+    std::vector<double> during, arrival, draw;
+    bool empty() const { return draw.empty(); }
+  };
+  // Asks for `name` and steps frames until the frame after the board took it.
+  Frames Fetch(const std::string& name, double& totalMs) {
+    arrived_.clear();
+    game::Board* board = game::SceneMain::Instance()->TheBoard;
+    const engine::SpriteCollection* before = board->TilesetSprites.get();
+    Frames out;
     std::vector<double> frames;
     const auto start = Clock::now();
     downloads_->DownloadTileset(std::make_shared<game::ContentEntry>(
@@ -119,16 +108,23 @@ class Game {
       session_->Frames(1);
       frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - f).count());
     };
+    size_t arrival = 0;
     bool drawn = false;
     while (!drawn && Clock::now() - start < std::chrono::seconds(30)) {
       timedFrame();
-      if (applied_ == name) {
-        timedFrame();  // the arrival ran in that frame's update; this one draws it
-        drawn = true;
+      if (arrived_ == name && arrival == 0) arrival = frames.size();
+      // The board takes the sheet in a frame's update; that frame draws it.
+      if (board->TilesetSprites.get() != before && board->TheTileset.ID == name) {
+        timedFrame();
+        drawn = arrival > 0;
       }
     }
     totalMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    return drawn ? frames : std::vector<double>{};
+    if (!drawn) return out;
+    out.during.assign(frames.begin(), frames.begin() + static_cast<long>(arrival) - 1);
+    out.arrival.assign(frames.begin() + static_cast<long>(arrival) - 1, frames.end() - 2);
+    out.draw.assign(frames.end() - 2, frames.end());
+    return out;
   }
   // Lets the board come to rest after a change of tile set: 120 frames, their times.
   std::vector<double> Settle() {
@@ -151,7 +147,7 @@ class Game {
   std::unique_ptr<ScriptSession> session_;
   std::string data_;
   game::ItemDownloadManager* downloads_ = nullptr;
-  std::string applied_;
+  std::string arrived_;
 };
 
 // Tile-set requests the server has answered so far (its access log).
@@ -174,14 +170,13 @@ void Report(benchmark::State& state, const std::string& prefix, std::vector<doub
   state.counters[prefix + "frames"] = static_cast<double>(ms.size());
 }
 
-// Splits the frames of one fetch: those before the arrival, the arrival, the first drawn.
+// The frames of every fetch: those before the arrival, the arrival, the first drawn.
 struct Split {
   std::vector<double> during, arrival, firstDraw;
-  void Add(const std::vector<double>& frames) {
-    if (frames.size() < 2) return;
-    during.insert(during.end(), frames.begin(), frames.end() - 2);
-    arrival.push_back(frames[frames.size() - 2]);
-    firstDraw.push_back(frames.back());
+  void Add(const Game::Frames& f) {
+    during.insert(during.end(), f.during.begin(), f.during.end());
+    arrival.insert(arrival.end(), f.arrival.begin(), f.arrival.end());
+    firstDraw.insert(firstDraw.end(), f.draw.begin(), f.draw.end());
   }
   void Report(benchmark::State& state) {
     ::Report(state, "", during);
@@ -200,12 +195,16 @@ void BM_FramesDuringDownload(benchmark::State& state) {
     g.Uncache(kDripped);
     g.Settle();
     double total = 0;
-    std::vector<double> frames = g.Fetch(kDripped, total);
+    const Game::Frames frames = g.Fetch(kDripped, total);
     if (frames.empty()) return state.SkipWithError("the tile set never arrived");
     split.Add(frames);
     double sum = 0;
-    for (double f : frames) sum += f;
-    state.SetIterationTime(sum / 1000.0 / static_cast<double>(frames.size()));
+    size_t count = 0;
+    for (const auto* part : {&frames.during, &frames.arrival, &frames.draw}) {
+      for (double f : *part) sum += f;
+      count += part->size();
+    }
+    state.SetIterationTime(sum / 1000.0 / static_cast<double>(count));
     const std::vector<double> after = g.Settle();
     settling.insert(settling.end(), after.begin(), after.end());
     g.Fetch("classic6", total);  // back to the packaged set for the next round
@@ -228,7 +227,7 @@ void BM_TilesetToBoard(benchmark::State& state) {
     const std::string& name = sets[next++ % sets.size()];
     if (download) g.Uncache(name);
     g.Settle();
-    std::vector<double> f = g.Fetch(name, total);
+    const Game::Frames f = g.Fetch(name, total);
     if (f.empty()) return state.SkipWithError("the tile set never arrived");
     split.Add(f);
     state.SetIterationTime(total / 1000.0);

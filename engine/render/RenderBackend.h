@@ -66,6 +66,10 @@ class RenderBackend {
   // a window return at once.
   virtual void WaitForEvent(double /*seconds*/) {}
 
+  // Makes the device copy of `image` now, ahead of its first draw, so that a frame that
+  // shows a new picture does not also pay for its upload.
+  virtual void Prepare(const Texture& /*image*/) {}
+
   virtual void SetFullscreen(bool /*on*/) {}
   virtual bool fullscreen() const { return false; }
 };

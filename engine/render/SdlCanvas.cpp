@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -142,12 +143,31 @@ void SdlCanvas::DeviceReset() {
   Invalidate();
 }
 
+// RGBA bytes to the native layout, a pixel at a time: a loop the compiler vectorises, several
+// times faster than SDL's general converter on a large sheet.
+static void ToNative(const uint8_t* from, uint8_t* to, size_t pixels) {
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+  for (size_t i = 0; i < pixels; ++i) {
+    uint32_t v;
+    std::memcpy(&v, from + i * 4, 4);
+    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    std::memcpy(to + i * 4, &v, 4);
+  }
+#else
+  const int w = static_cast<int>(pixels);
+  SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32, from, w * 4, kTextureFormat, to, w * 4);
+#endif
+}
+
 SDL_Texture* SdlCanvas::Upload(const Texture& image, SDL_Texture* reuse) {
   if (!image.RestorePixels()) return nullptr;
   SDL_Texture* t = reuse;
   if (!t) {
-    t = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, image.width(),
-                          image.height());
+    // The software renderer's streaming texture is its own surface: the pixels are converted
+    // straight into it, with no buffer between.
+    t = SDL_CreateTexture(renderer_, kTextureFormat,
+                          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                          image.width(), image.height());
     if (!t) {
       Log::Warn("render: cannot create a {}x{} texture: {}", image.width(), image.height(),
                 SDL_GetError());
@@ -156,14 +176,34 @@ SDL_Texture* SdlCanvas::Upload(const Texture& image, SDL_Texture* reuse) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   }
   uploaded_ = true;
-  // Not cleared first: every byte is written by the conversion.
-  const auto native = std::make_unique_for_overwrite<uint8_t[]>(
-      static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()) * 4);
   const int pitch = image.width() * 4;
-  SDL_ConvertPixels(image.width(), image.height(), SDL_PIXELFORMAT_RGBA32, image.data(), pitch,
-                    kTextureFormat, native.get(), pitch);
+  const size_t width = static_cast<size_t>(image.width());
+  void* locked = nullptr;
+  int lockedPitch = 0;
+  int access = SDL_TEXTUREACCESS_STATIC;
+  SDL_QueryTexture(t, nullptr, &access, nullptr, nullptr);
+  if (access == SDL_TEXTUREACCESS_STREAMING &&
+      SDL_LockTexture(t, nullptr, &locked, &lockedPitch) == 0) {
+    for (int y = 0; y < image.height(); ++y) {
+      ToNative(
+          image.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+          static_cast<uint8_t*>(locked) + static_cast<size_t>(y) * static_cast<size_t>(lockedPitch),
+          width);
+    }
+    SDL_UnlockTexture(t);
+    return t;
+  }
+  // Not cleared first: every byte is written by the conversion.
+  const auto native =
+      std::make_unique_for_overwrite<uint8_t[]>(width * static_cast<size_t>(image.height()) * 4);
+  ToNative(image.data(), native.get(), width * static_cast<size_t>(image.height()));
   SDL_UpdateTexture(t, nullptr, native.get(), pitch);
   return t;
+}
+
+void SdlCanvas::Prepare(const Texture& image) {
+  if (image.empty() || image.weak_from_this().expired()) return;
+  EntryFor(image);
 }
 
 SdlCanvas::Entry* SdlCanvas::EntryFor(const Texture& image) {

@@ -61,6 +61,8 @@ class SdlCanvas {
   void ReleasePixelsAfterUpload(bool release) { releasePixels_ = release; }
   // The device lost every texture: they are made again, from the pictures, as they are drawn.
   void DeviceReset();
+  // Uploads a picture owned by a shared pointer now rather than at its first draw.
+  void Prepare(const Texture& image);
   size_t CachedTextures() const { return cache_.size(); }
   // SDL drawing calls (geometry, fills, copies) of the last frame drawn.
   size_t DrawCalls() const { return drawCalls_; }

@@ -40,6 +40,10 @@ void SdlCanvasBackend::DrawTriangles(const Texture* image, std::span<const Verte
   if (ok()) canvas_->DrawTriangles(image, vertices, indices);
 }
 
+void SdlCanvasBackend::Prepare(const Texture& image) {
+  if (ok()) canvas_->Prepare(image);
+}
+
 void SdlCanvasBackend::EndFrame() {
   if (!ok()) return;
   drawn_ = canvas_->End();

@@ -24,6 +24,7 @@ class SdlCanvasBackend : public RenderBackend {
 
   int MaxTextureSize() const override;
   bool CanDraw() const override { return ok(); }
+  void Prepare(const Texture& image) override;
   void BeginFrame(Color clear) override;
   void SetClip(const PixelRect* clip) override;
   void DrawTriangles(const Texture* image, std::span<const Vertex> vertices,

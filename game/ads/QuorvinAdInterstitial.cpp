@@ -33,7 +33,8 @@ constexpr Vec2 kPictureBox{528, 300};
 constexpr Vec2 kButtonSize{160, 56};
 constexpr float kButtonY = -216;
 constexpr float kMessageY = -110;
-constexpr engine::Color kWindowTint{0.07f, 0.07f, 0.08f, 0.92f};
+// Opaque: a message box waiting behind the window must not show through it.
+constexpr engine::Color kWindowTint{0.07f, 0.07f, 0.08f, 1};
 constexpr engine::Color kAccent{0.95f, 0.72f, 0.2f, 1};
 constexpr engine::Color kSecondary{0.85f, 0.85f, 0.88f, 1};
 constexpr float kOffscreenY = 5000;

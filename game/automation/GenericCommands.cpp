@@ -4,9 +4,12 @@
 #include <functional>
 #include <ostream>
 
+#include "engine/render/Camera.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Services.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/speech/RecordingSpeech.h"
 #include "engine/time/FrameStats.h"
 #include "game/app/App.h"
@@ -33,6 +36,20 @@ ScriptCommand Command(std::string usage, size_t min, size_t max, Run run) {
 
 engine::Vec2 Pixel(const Args& a, size_t at) {
   return {ParseNumber(a[at]), ParseNumber(a[at + 1])};
+}
+
+// The screen pixel at the centre of an interface node, named by a path whose first name is
+// looked for anywhere in the scene ("AdInterstitial/ButtonClose"): taps that follow the
+// layout at every screen size.
+engine::Vec2 NodePixel(ScriptSession& s, const std::string& path) {
+  const size_t slash = path.find('/');
+  engine::Node* node = s.app().scene().Find(path.substr(0, slash));
+  if (node && slash != std::string::npos) node = node->FindPath(path.substr(slash + 1));
+  if (!node) throw ScriptError("no node named '" + path + "'");
+  if (!node->ActiveInHierarchy()) throw ScriptError("'" + path + "' is not shown");
+  if (node->layer != engine::kLayerInterface)
+    throw ScriptError("'" + path + "' is not on the interface");
+  return s.app().interfaceCamera().WorldToScreen(node->WorldPosition());
 }
 
 int FrameCount(const std::string& word) {
@@ -65,6 +82,8 @@ void AddTimeAndInput(ScriptRegistry& r) {
   }));
   r.AddCommand(
       Command("tap X Y", 2, 2, [](ScriptSession& s, const Args& a) { s.Tap(Pixel(a, 0)); }));
+  r.AddCommand(Command("tap-node PATH", 1, 1,
+                       [](ScriptSession& s, const Args& a) { s.Tap(NodePixel(s, a[0])); }));
   r.AddCommand(
       Command("click X Y", 2, 2, [](ScriptSession& s, const Args& a) { s.Click(Pixel(a, 0)); }));
   r.AddCommand(Command("drag X1 Y1 X2 Y2 [FRAMES]", 4, 5, [](ScriptSession& s, const Args& a) {

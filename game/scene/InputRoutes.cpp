@@ -38,6 +38,17 @@ std::vector<InputRoute> MainSceneRoutes(RouteTargets& t) {
   using MenuButton = RouteTargets::MenuButton;
   std::vector<InputRoute> routes;
 
+  InputRoute ad{"interstitial"};
+  ad.back = [&t] {
+    if (!t.IsInterstitialCovering()) return false;
+    t.InterstitialBack();
+    return true;
+  };
+  ad.menu = [&t] { return t.IsInterstitialCovering(); };
+  ad.focus = [&t] { return t.IsInterstitialCovering(); };
+  ad.key = [&t](const engine::KeyEvent&) { return t.IsInterstitialCovering(); };
+  routes.push_back(std::move(ad));
+
   InputRoute box{"message box"};
   box.back = [&t] {
     if (!t.IsMessageBoxOpen()) return false;

@@ -8,6 +8,9 @@
 // game and in a test that only fakes the state it decides on.
 //
 // The order of the main scene's table:
+//   interstitial     an ad over the whole game takes the back key (answered as the ad's own
+//                    way out: the close button once it shows, "later" in the house window),
+//                    the menu key and every key
 //   message box      the back key presses the box's back button; keys stay with the box
 //   board list       the back key returns to the board groups
 //   puzzle menu      the back key closes it; the menu key toggles it (not while the tutorial
@@ -79,6 +82,10 @@ class RouteTargets {
   enum class MenuButton { None, GameMenu, PuzzleMenu };
 
   virtual ~RouteTargets() = default;
+
+  // An interstitial (paid or the house one) covers the game; the back key answers it.
+  virtual bool IsInterstitialCovering() const { return false; }
+  virtual void InterstitialBack() {}
 
   virtual bool IsMessageBoxOpen() const = 0;
   virtual void PressMessageBoxBack() = 0;

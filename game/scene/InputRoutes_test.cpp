@@ -15,6 +15,7 @@ using MenuButton = RouteTargets::MenuButton;
 
 // The state the table decides on, and a log of what it drove.
 struct State {
+  bool ad = false;
   bool box = false;
   bool boardList = false;
   bool puzzleMenu = false;
@@ -34,6 +35,8 @@ class FakeTargets : public RouteTargets {
   engine::Node* gameMenuButton = reinterpret_cast<engine::Node*>(0x10);
   engine::Node* puzzleMenuButton = reinterpret_cast<engine::Node*>(0x20);
 
+  bool IsInterstitialCovering() const override { return s_.ad; }
+  void InterstitialBack() override { log.push_back("ad back"); }
   bool IsMessageBoxOpen() const override { return s_.box; }
   bool AccountsTakeBack() override { return false; }
   void PressMessageBoxBack() override { log.push_back("box back"); }
@@ -78,6 +81,10 @@ TEST(InputRoutesTest, TheBackKeyGoesToTheFirstEntryThatTakesIt) {
     const char* action;
   };
   const Case cases[] = {
+      {"an interstitial covers even a message box and the desktop's menu",
+       {.ad = true, .box = true, .desktop = true},
+       "interstitial",
+       "ad back"},
       {"a message box is over everything",
        {.box = true, .boardList = true, .gameMenu = true},
        "message box",
@@ -117,6 +124,11 @@ TEST(InputRoutesTest, TheMenuKeyTogglesThePuzzleMenuOnlyWhenAllowed) {
     EXPECT_EQ(router.Menu(), allowed ? "puzzle menu" : "");
     EXPECT_EQ(Joined(t.log), allowed ? "toggle puzzle menu" : "");
   }
+  // Under an interstitial the menu key opens nothing.
+  FakeTargets t({.ad = true, .gameMenu = true});
+  InputRouter router(MainSceneRoutes(t));
+  EXPECT_EQ(router.Menu(), "interstitial");
+  EXPECT_EQ(Joined(t.log), "");
 }
 
 TEST(InputRoutesTest, TapsGoToMenuButtonsButtonsOrTheBoard) {
@@ -183,6 +195,8 @@ TEST(InputRoutesTest, KeysFollowTheFocus) {
       {{.boardFocus = true}, "board", "board key"},
       // The box holds the keys while it is open, whatever the board would say.
       {{.box = true, .boardFocus = true}, "message box", ""},
+      // An interstitial holds them over the box and the board.
+      {{.ad = true, .box = true, .boardFocus = true}, "interstitial", ""},
       {{}, "", ""},
   };
   for (const Case& c : cases) {

@@ -253,6 +253,9 @@ void SceneMain::Update(float) {
     if (e.kind == engine::WindowEvent::Kind::Resized) ResizedWindow();
   }
   if (pendingTileset_) {
+    // The board takes it on the same update as before the copy moved to a worker, so that
+    // scripted runs see it on the same frame.
+    if (!pendingTileset_->art) PrepareLoadedTileset();
     ApplyLoadedTileset();
     RequestFrame();
   }

@@ -20,6 +20,7 @@
 //   has just closed the button's own bar, so the menu button toggles its bar.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,6 +49,7 @@ class SlicedSprite;
 class Sprite;
 class SpriteCollection;
 class TextLabel;
+class Texture;
 struct Gesture;
 }  // namespace engine
 
@@ -368,6 +370,10 @@ class SceneMain : public engine::Component, public PanelHost {
   // feed's texts (SceneMainAds.cpp).
   void ConnectAds();
   void DisconnectAds();
+  // A paid or house interstitial covers the game; the back key closes it the way the ad
+  // offers (the close button once it shows; "later" in the house window).
+  bool IsInterstitialCovering() const;
+  void InterstitialBack();
   void BuildListScreens();
   void LayoutListScreens();
   // The accounts panel and client (game/accounts/SceneMainAccounts.cpp): built with the
@@ -393,10 +399,14 @@ class SceneMain : public engine::Component, public PanelHost {
   void FirstTilesetOfRun();
   void ScheduleReminders();
 
+  // A tile set on its way to the board: the arrival starts the copy of the decoded picture on
+  // a worker; the next update cuts the sheet, uploads it and gives it to the board.
   struct LoadedTileset {
     Tileset tileset;
     std::shared_ptr<const engine::SpriteCollection> art;
+    std::future<std::shared_ptr<engine::Texture>> texture;
   };
+  void PrepareLoadedTileset();
   std::optional<LoadedTileset> pendingTileset_;
   class OptionsBridge;
   // Shared: the bridge's type is complete only in SceneMainOptions.cpp.

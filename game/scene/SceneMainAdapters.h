@@ -91,6 +91,9 @@ class SceneMain::RouteAdapter : public RouteTargets {
  public:
   explicit RouteAdapter(SceneMain& main) : main_(main) {}
 
+  bool IsInterstitialCovering() const override { return main_.IsInterstitialCovering(); }
+  void InterstitialBack() override { main_.InterstitialBack(); }
+
   bool IsMessageBoxOpen() const override {
     return main_.TheMessageBoxBehaviour && main_.TheMessageBoxBehaviour->IsActive;
   }

@@ -4,6 +4,7 @@
 #include "game/ads/QuorvinAdBanner.h"
 #include "game/ads/QuorvinAdInterstitial.h"
 #include "game/ads/QuorvinAdSystem.h"
+#include "game/ads/ServerMediation.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/app/QuorvinComponent.h"
@@ -55,6 +56,27 @@ void SceneMain::DisconnectAds() {
   if (QuorvinNetwork* network = AppOf(*this).globals().quorvinNetwork.Get())
     network->hooks.houseAds = nullptr;
   if (QuorvinAdSystem* ads = AdSystem()) ads->HideBannerAd();
+}
+
+bool SceneMain::IsInterstitialCovering() const {
+  if (TheQuorvinAdInterstitial && TheQuorvinAdInterstitial->IsActive) return true;
+  const QuorvinAdSystem* ads = AdSystem();
+  if (!ads) return false;
+  if (const auto* server = dynamic_cast<const ServerMediation*>(&ads->mediation()))
+    return server->shownInterstitial().has_value();
+  return ads->isShowingInterstitial;
+}
+
+void SceneMain::InterstitialBack() {
+  // A paid interstitial stands in front of the house window.
+  QuorvinAdSystem* ads = AdSystem();
+  auto* server = ads ? dynamic_cast<ServerMediation*>(&ads->mediation()) : nullptr;
+  if (server && server->shownInterstitial()) {
+    server->ButtonCloseInterstitial();  // nothing until its close button shows
+    return;
+  }
+  if (TheQuorvinAdInterstitial && TheQuorvinAdInterstitial->IsActive)
+    TheQuorvinAdInterstitial->ButtonMaybeLater();
 }
 
 bool SceneMain::IsBannerAdShowing() const {

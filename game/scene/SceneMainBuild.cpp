@@ -102,8 +102,10 @@ void SceneMain::BuildScene() {
   ConnectOnline();
 
   TransformPanelQuorvinAdBanner = BuildParkedNode(ui, "TransformPanelQuorvinAdBanner", -44);
+  // The house window comes over a message box that is open when it shows (the box waits
+  // behind it); a paid interstitial still covers both.
   TransformPanelQuorvinAdInterstitial =
-      BuildParkedNode(ui, "TransformPanelQuorvinAdInterstitial", -44);
+      BuildParkedNode(ui, "TransformPanelQuorvinAdInterstitial", -60);
   ConnectAds();
   TransformPanelFps = BuildParkedNode(ui, "TransformPanelFps", -50);
 

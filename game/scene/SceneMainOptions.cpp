@@ -150,19 +150,34 @@ void SceneMain::ApplyTilesetImage(const std::string& name,
   if (!image) return;
   Tileset tileset = game::SetTileset(name);
   if (tileset.NumTiles <= 0) return;
+  // A later arrival replaces one still on its way (waiting for its copy first).
+  pendingTileset_.reset();
+  pendingTileset_ = LoadedTileset{
+      std::move(tileset), nullptr,
+      std::async(std::launch::async, [image] { return engine::Texture::FromImage(*image); })};
+}
+
+void SceneMain::PrepareLoadedTileset() {
+  LoadedTileset& loaded = *pendingTileset_;
+  // Ready by now in all but a loaded machine; waiting keeps the frame count the same.
+  std::shared_ptr<engine::Texture> texture = loaded.texture.get();
+  const Tileset& tileset = loaded.tileset;
   engine::GridSpec grid;
   grid.columns = kSheetColumns;
   grid.rows = (tileset.NumTiles + kSheetColumns - 1) / kSheetColumns;
   grid.pattern = "tileset-##";
   grid.firstIndex = 1;
   grid.count = tileset.NumTiles;
-  auto texture = engine::Texture::FromImage(*image);
-  auto sheet = engine::SpriteCollection::FromGrid("tileset-" + tileset.ID, texture, grid);
-  if (!sheet) return;
+  auto sheet = texture ? engine::SpriteCollection::FromGrid("tileset-" + tileset.ID, texture, grid)
+                       : nullptr;
+  if (!sheet) {
+    pendingTileset_.reset();
+    return;
+  }
   const float cell = static_cast<float>(sheet->image().width()) / kSheetColumns;
   sheet->set_pixelsPerUnit(TilePixelsPerUnit(cell, tileset, Globals::Get().Is4x));
-  // Applied on the next frame, with the steps after every applied set.
-  pendingTileset_ = LoadedTileset{std::move(tileset), std::move(sheet)};
+  if (services().renderer) services().renderer->backend().Prepare(*texture);
+  loaded.art = std::move(sheet);
 }
 
 bool SceneMain::LoadBackground(const std::string& name) {
