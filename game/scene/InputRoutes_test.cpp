@@ -22,6 +22,7 @@ struct State {
   bool desktop = false;
   bool menuKeyAllowed = true;
   bool boardFocus = false;
+  bool screenFocus = false;
   Bar bar = Bar::None;
   // A tap that reaches the board closes an open bar, as the board does.
   bool boardClosesBar = true;
@@ -59,6 +60,8 @@ class FakeTargets : public RouteTargets {
   void PressButton(const RoutedTap&) override { log.push_back("press"); }
   bool BoardHasKeyFocus() const override { return s_.boardFocus; }
   void BoardKey(const engine::KeyEvent&) override { log.push_back("board key"); }
+  bool ScreenHasKeyFocus() const override { return s_.screenFocus; }
+  void ScreenKey(const engine::KeyEvent&) override { log.push_back("screen key"); }
 
  private:
   State s_;
@@ -183,6 +186,10 @@ TEST(InputRoutesTest, KeysFollowTheFocus) {
       {{.boardFocus = true}, "board", "board key"},
       // The box holds the keys while it is open, whatever the board would say.
       {{.box = true, .boardFocus = true}, "message box", ""},
+      // A screen in front (a list, a bar the back key opened) holds them before the board.
+      {{.boardFocus = true, .screenFocus = true}, "screen", "screen key"},
+      {{.screenFocus = true}, "screen", "screen key"},
+      {{.box = true, .screenFocus = true}, "message box", ""},
       {{}, "", ""},
   };
   for (const Case& c : cases) {

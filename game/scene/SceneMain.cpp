@@ -257,7 +257,9 @@ void SceneMain::Update(float) {
     RequestFrame();
   }
   UpdateKeys();
+  CollectScreenFocus();
   UpdateBoardKeys();
+  UpdateScreenFocus();
 }
 
 void SceneMain::OnPause() {
