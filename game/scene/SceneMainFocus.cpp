@@ -66,6 +66,13 @@ bool BoxOf(engine::Node& node, const FocusTarget* target, engine::Vec2& center,
     size = target->size;
     return true;
   }
+  // A target of its own (a check box row) is ringed round its backing, the whole row.
+  engine::Node* backing = target ? node.Find("Backing") : nullptr;
+  if (auto* sliced = backing ? backing->GetComponent<engine::SlicedSprite>() : nullptr) {
+    center = {backing->localPosition.x, backing->localPosition.y};
+    size = sliced->dimensions;
+    if (size.x > 0 && size.y > 0) return true;
+  }
   if (auto* box = node.GetComponent<engine::BoxCollider>()) {
     center = box->center;
     size = box->size;
