@@ -218,7 +218,6 @@ class QuorvinAccountsBehavior : public ScreenPanel, public AccountsSaveSink {
   TextFieldBehaviour* inputRetrievePwdEmail = nullptr;
 
   void Awake() override;
-  void Update(float dt) override;
   void OnResume() override;
   void OnDestroy() override;
 

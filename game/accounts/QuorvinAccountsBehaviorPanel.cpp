@@ -277,17 +277,6 @@ void QuorvinAccountsBehavior::FitButtonLabels() {
   }
 }
 
-void QuorvinAccountsBehavior::Update(float) {
-  // Tab walks the fields of the screen shown.
-  if (!IsShowing() || !focused_) return;
-  if (!services().input->KeyPressed(engine::Key::Tab)) return;
-  if (focused_ == inputLoginEmail) {
-    Focus(inputLoginPassword);
-  } else if (focused_ == inputLoginPassword) {
-    Focus(inputLoginEmail);
-  }
-}
-
 // Screens ------------------------------------------------------------------------------------
 
 bool QuorvinAccountsBehavior::IsPanelShowing() const {

@@ -195,6 +195,23 @@ void RegisterScreenCommands(ScriptRegistry& r) {
     const auto& audio = s.app().services().audio;
     return audio ? Json(std::round(audio->Music().volume() * 1000.0) / 1000.0) : Json();
   });
+  // The keyboard focus of the screen in front: whether it holds the keys, the focused
+  // target's node, its place and the number of targets, the ring, and the message box's
+  // focused button while a box is open.
+  AddSceneField(r, "screenFocus", [](SceneMain& m) {
+    const ScreenFocus& f = m.TheScreenFocus();
+    Json j = Json::MakeObject();
+    j.Set("keys", Json(m.ScreenHasKeyFocus()));
+    const FocusItem* item = f.Focused();
+    j.Set("focused", item ? Json(item->node->name()) : Json());
+    j.Set("index", item ? Json(static_cast<int64_t>(f.FocusedIndex())) : Json());
+    j.Set("targets", Json(static_cast<int64_t>(f.Ordered().size())));
+    j.Set("ring", Json(f.RingShown()));
+    engine::Node* button =
+        m.TheMessageBoxBehaviour ? m.TheMessageBoxBehaviour->FocusedButton() : nullptr;
+    j.Set("boxButton", button ? Json(button->name()) : Json());
+    return j;
+  });
   // The routing table's entry that holds the keyboard focus; null while none does.
   AddSceneField(r, "keyFocus", [](SceneMain& m) {
     const std::string_view focus = m.Router().Focus();

@@ -114,6 +114,15 @@ std::vector<InputRoute> MainSceneRoutes(RouteTargets& t) {
   };
   routes.push_back(std::move(buttons));
 
+  InputRoute screen{"screen"};
+  screen.focus = [&t] { return t.ScreenHasKeyFocus(); };
+  screen.key = [&t](const engine::KeyEvent& key) {
+    if (!t.ScreenHasKeyFocus()) return false;
+    t.ScreenKey(key);
+    return true;
+  };
+  routes.push_back(std::move(screen));
+
   InputRoute board{"board"};
   board.tap = [&t](const RoutedTap& tap) {
     if (tap.consumed()) return false;

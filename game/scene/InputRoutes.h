@@ -19,6 +19,8 @@
 //   menu buttons     a tap on a menu button first reaches the board, which closes an open bar;
 //                    a tap that closed the button's own bar ends there
 //   buttons          a tap on an interface button presses it
+//   screen           the keys while the screen in front holds the focus: a full screen, the
+//                    finished panel, a bar the back or menu key opened, the title
 //   board            taps that no interface node holds; the keys while the board in play has
 //                    the focus
 //   leave            the back key that nothing above took counts towards the double press
@@ -117,6 +119,9 @@ class RouteTargets {
   // Keys: the board in play with nothing over it.
   virtual bool BoardHasKeyFocus() const = 0;
   virtual void BoardKey(const engine::KeyEvent& key) = 0;
+  // Keys: the screen in front of the board (its buttons, lists, options).
+  virtual bool ScreenHasKeyFocus() const = 0;
+  virtual void ScreenKey(const engine::KeyEvent& key) = 0;
 };
 
 // The main scene's table, in the order above, over `targets`.

@@ -23,6 +23,7 @@ struct State {
   bool desktop = false;
   bool menuKeyAllowed = true;
   bool boardFocus = false;
+  bool screenFocus = false;
   Bar bar = Bar::None;
   // A tap that reaches the board closes an open bar, as the board does.
   bool boardClosesBar = true;
@@ -62,6 +63,8 @@ class FakeTargets : public RouteTargets {
   void PressButton(const RoutedTap&) override { log.push_back("press"); }
   bool BoardHasKeyFocus() const override { return s_.boardFocus; }
   void BoardKey(const engine::KeyEvent&) override { log.push_back("board key"); }
+  bool ScreenHasKeyFocus() const override { return s_.screenFocus; }
+  void ScreenKey(const engine::KeyEvent&) override { log.push_back("screen key"); }
 
  private:
   State s_;
@@ -197,6 +200,10 @@ TEST(InputRoutesTest, KeysFollowTheFocus) {
       {{.box = true, .boardFocus = true}, "message box", ""},
       // An interstitial holds them over the box and the board.
       {{.ad = true, .box = true, .boardFocus = true}, "interstitial", ""},
+      // A screen in front (a list, a bar the back key opened) holds them before the board.
+      {{.boardFocus = true, .screenFocus = true}, "screen", "screen key"},
+      {{.screenFocus = true}, "screen", "screen key"},
+      {{.box = true, .screenFocus = true}, "message box", ""},
       {{}, "", ""},
   };
   for (const Case& c : cases) {

@@ -260,7 +260,9 @@ void SceneMain::Update(float) {
     RequestFrame();
   }
   UpdateKeys();
+  CollectScreenFocus();
   UpdateBoardKeys();
+  UpdateScreenFocus();
 }
 
 void SceneMain::OnPause() {

@@ -36,6 +36,7 @@
 #include "game/scene/InputRoutes.h"
 #include "game/ui/MessageBoxBehaviour.h"
 #include "game/ui/ScreenPositions.h"
+#include "game/ui/focus/ScreenFocus.h"
 #include "game/ui/panels/QuorvinPanel.h"
 
 namespace engine {
@@ -249,6 +250,17 @@ class SceneMain : public engine::Component, public PanelHost {
   // The routing table the keys and taps walk (which entry holds the keyboard focus, ...).
   const InputRouter& Router() const { return router_; }
 
+  // The keyboard focus over the screen in front of the board (SceneMainFocus.cpp): the
+  // targets of the screen shown now, the keys while the screen holds them, the ring and the
+  // words spoken.
+  const ScreenFocus& TheScreenFocus() const { return screenFocus_; }
+  bool ScreenHasKeyFocus() const;
+  void ScreenKey(const engine::KeyEvent& key);
+  // The back or menu key has just toggled `bar`: while it shows, it holds the keys.
+  void NoteBarFromKey(QuorvinPanel* bar);
+  // What spoken feedback says for a focused target of a screen.
+  std::string FocusSpeech(engine::Node& node) const;
+
   // Button commands (SceneMainCommands.cpp) --------------------------------------------------
   void ButtonMenu();
   void ButtonPuzzleMenu();
@@ -443,6 +455,16 @@ class SceneMain : public engine::Component, public PanelHost {
   // The title was hidden by a full screen and comes back when the screen goes.
   bool titleCovered_ = false;
   bool finishedCovered_ = false;
+  // The keyboard focus of the screens (SceneMainFocus.cpp).
+  std::vector<FocusItem> ScreenFocusItems(const void*& screen) const;
+  void CollectScreenFocus();
+  void UpdateScreenFocus();
+  ScreenFocus screenFocus_;
+  ScreenFocus boxRing_;
+  QuorvinPanel* barFromKey_ = nullptr;
+  bool boxKeyboard_ = false;
+  const void* spokenBox_ = nullptr;
+  const engine::Node* spokenBoxButton_ = nullptr;
 };
 
 void BuildSceneMain(App& app);

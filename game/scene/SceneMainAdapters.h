@@ -111,8 +111,14 @@ class SceneMain::RouteAdapter : public RouteTargets {
     const GameMenuBehaviour* m = main_.TheGameMenuBehaviour;
     return m && m->IsActive && m->IsShowing();
   }
-  void TogglePuzzleMenu() override { main_.ThePuzzleMenuBehaviour->Activate(); }
-  void ToggleGameMenu() override { main_.TheGameMenuBehaviour->Activate(); }
+  void TogglePuzzleMenu() override {
+    main_.ThePuzzleMenuBehaviour->Activate();
+    main_.NoteBarFromKey(main_.ThePuzzleMenuBehaviour);
+  }
+  void ToggleGameMenu() override {
+    main_.TheGameMenuBehaviour->Activate();
+    main_.NoteBarFromKey(main_.TheGameMenuBehaviour);
+  }
   bool IsDesktop() const override { return Globals::IsPcBuild(); }
   bool IsPuzzleMenuKeyAllowed() const override {
     const Tutorial* tutorial = main_.TheTutorial;
@@ -151,6 +157,8 @@ class SceneMain::RouteAdapter : public RouteTargets {
            !IsMessageBoxOpen();
   }
   void BoardKey(const engine::KeyEvent& key) override { main_.TheBoardKeyboard->HandleKey(key); }
+  bool ScreenHasKeyFocus() const override { return main_.ScreenHasKeyFocus(); }
+  void ScreenKey(const engine::KeyEvent& key) override { main_.ScreenKey(key); }
 
  private:
   SceneMain& main_;

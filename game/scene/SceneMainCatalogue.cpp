@@ -67,6 +67,8 @@ class SceneMain::CatalogueBridge : public CataloguePlayHost {
     if (main_.CurrentMainPanel) main_.CurrentMainPanel->Hide(QuorvinPanel::PANEL_HIDE_TIME, true);
     if (main_.CurrentBarPanel) main_.CurrentBarPanel->Activate();
     if (main_.TheStartupBehaviour) main_.TheStartupBehaviour->HideNode();
+    // The first start's title waits for its tap no longer (see StartBoardFile).
+    if (main_.TheTutorial) main_.TheTutorial->TutorialTouchMessage = false;
   }
 
  private:

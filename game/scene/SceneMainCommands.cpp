@@ -139,6 +139,10 @@ void SceneMain::ButtonPlay() {
 
 bool SceneMain::StartBoardFile(const std::string& boardFile) {
   if (!TheBoard) return false;
+  // A board chosen from the lists while the first start's title still waits for its tap (the
+  // desktop's Escape reaches the menu there): the title waits no longer, or the board would
+  // ignore every tap and key.
+  if (TheTutorial) TheTutorial->TutorialTouchMessage = false;
   TheStartupBehaviour->HideNode();
   if (CurrentMainPanel) CurrentMainPanel->Hide(QuorvinPanel::PANEL_HIDE_TIME, true);
   if (CurrentBarPanel) CurrentBarPanel->Activate();

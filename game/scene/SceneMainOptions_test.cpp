@@ -218,12 +218,12 @@ TEST_F(OptionsScreenTest, OnTheDesktopTheFullScreenRowIsThereAndTheRowsCloseUpAr
   Open();
   ASSERT_NE(screen().GoCheckboxFullscreen, nullptr);
   EXPECT_EQ(screen().GoCheckboxGameCenter, nullptr);  // this build has no game service
-  ExpectClosedUp(screen(), 8);
+  ExpectClosedUp(screen(), 9);
   const float full = screen().ScrollableArea->contentLength;
   screen().ToggleSortOnStars.row->SetActive(false);
   Close();
   Open();
-  ExpectClosedUp(screen(), 7);
+  ExpectClosedUp(screen(), 8);
   EXPECT_FLOAT_EQ(screen().ScrollableArea->contentLength, full - OptionsBehaviour::ITEM_HEIGHT);
 }
 
@@ -238,7 +238,7 @@ TEST_F(OptionsOnAPhone, TheOptionalRowsAreAbsentAndTheRestCloseUp) {
   EXPECT_EQ(screen().GoCheckboxGameCenter, nullptr);
   EXPECT_FALSE(app.commands().Invoke("OptionsBehaviour.ToggleFullscreen") &&
                screen().ToggleFullscreen.value);
-  ExpectClosedUp(screen(), 7);
+  ExpectClosedUp(screen(), 8);
 }
 
 TEST_F(OptionsScreenTest, TheListsGlideInOnEveryShowingUntilThePlayerMovesThem) {

@@ -179,6 +179,7 @@ void MB::ProcessNextItem() {
   panel.localPosition = {0, 0, panel.localPosition.z};
   panel.SetActive(true);
   shownFrame_ = services().clock.FrameCount();
+  focusIndex_ = 0;
 }
 
 void MB::ShowParts(bool message, bool ok, bool confirmCancel, bool rate, bool field) {
@@ -239,27 +240,74 @@ void MB::Update(float /*dt*/) {
 
 void MB::ReadKeys() {
   const engine::Input& in = *services().input;
-  const bool enter =
-      in.KeyReleased(engine::Key::Return) || in.KeyReleased(engine::Key::KeypadEnter);
+  const MSGBOX_TYPE type = CurrentItem->msgBoxType;
+  const bool typing = type == MSGBOX_TYPE::KEY || type == MSGBOX_TYPE::TEXT;
+  const std::vector<engine::Node*> buttons = FocusButtons();
+  if (!buttons.empty()) {
+    for (const engine::KeyEvent& k : in.KeysPressed()) {
+      using K = engine::Key;
+      const bool forward = (k.key == K::Tab && !k.mods.shift) || k.key == K::Right ||
+                           k.key == K::Down;
+      const bool backward = (k.key == K::Tab && k.mods.shift) || k.key == K::Left ||
+                            k.key == K::Up;
+      if (forward) focusIndex_ = (focusIndex_ + 1) % buttons.size();
+      if (backward) focusIndex_ = (focusIndex_ + buttons.size() - 1) % buttons.size();
+    }
+  }
+  const bool enter = in.KeyReleased(engine::Key::Return) ||
+                     in.KeyReleased(engine::Key::KeypadEnter) ||
+                     (!typing && in.KeyReleased(engine::Key::Space));
   const bool escape = in.KeyReleased(engine::Key::Back);
-  switch (CurrentItem->msgBoxType) {
+  if (enter) {
+    // The focused button; the first one (OK, yes) unless the keys moved the focus.
+    if (engine::Node* focused = FocusedButton()) {
+      PressButton(focused);
+    } else if (type != MSGBOX_TYPE::RATE) {
+      ButtonConfirm();
+    }
+    return;
+  }
+  switch (type) {
     case MSGBOX_TYPE::OK:
-      if (enter || escape) ButtonConfirm();
+      if (escape) ButtonConfirm();
       break;
     case MSGBOX_TYPE::KEY:
     case MSGBOX_TYPE::TEXT:
-      if (enter) {
-        ButtonConfirm();
-      } else if (escape) {
-        ButtonCancel();
-      }
+      if (escape) ButtonCancel();
       break;
     case MSGBOX_TYPE::YES_NO:
-      // Keyboard play: Enter says yes; Escape comes as the back key (no).
-      if (enter) ButtonConfirm();
-      break;
+      // Escape comes as the back key (no).
     case MSGBOX_TYPE::RATE:
       break;
+  }
+}
+
+std::vector<engine::Node*> MB::FocusButtons() const {
+  std::vector<engine::Node*> buttons;
+  if (!CurrentItem) return buttons;
+  for (engine::Node* b :
+       {GoButtonOk, GoButtonConfirm, GoButtonCancel, GoRateYes, GoRateNo, GoRateMaybe}) {
+    if (b && b->ActiveInHierarchy()) buttons.push_back(b);
+  }
+  return buttons;
+}
+
+engine::Node* MB::FocusedButton() const {
+  const std::vector<engine::Node*> buttons = FocusButtons();
+  return buttons.empty() ? nullptr : buttons[focusIndex_ % buttons.size()];
+}
+
+void MB::PressButton(const engine::Node* button) {
+  if (button == GoButtonOk || button == GoButtonConfirm) {
+    ButtonConfirm();
+  } else if (button == GoButtonCancel) {
+    ButtonCancel();
+  } else if (button == GoRateYes) {
+    ButtonRateYes();
+  } else if (button == GoRateNo) {
+    ButtonRateNo();
+  } else if (button == GoRateMaybe) {
+    ButtonRateMaybe();
   }
 }
 

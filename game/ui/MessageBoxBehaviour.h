@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/scene/Node.h"
 #include "game/app/QuorvinComponent.h"
@@ -109,7 +110,14 @@ class MessageBoxBehaviour : public QuorvinComponent {
 
   void ProcessNextItem();
 
+  // The keyboard focus over the box's buttons: Tab, Shift+Tab and the arrows move it, Enter
+  // (and Space, but in a box with a field) presses the focused button. It is on the first
+  // button (OK, yes) whenever a box shows, so that Enter alone still says yes.
+  std::vector<engine::Node*> FocusButtons() const;
+  engine::Node* FocusedButton() const;
+
  private:
+  void PressButton(const engine::Node* button);
   void Answer(MSGBOX_RESULT result);
   void ShowParts(bool message, bool ok, bool confirmCancel, bool rate, bool field);
   void StartCursorBlink();
@@ -122,6 +130,7 @@ class MessageBoxBehaviour : public QuorvinComponent {
   void ThanksForRating();
 
   uint64_t shownFrame_ = 0;
+  size_t focusIndex_ = 0;
 };
 
 // Builds the message box's nodes under `parent` on the interface layer, drawn with the main

@@ -149,6 +149,33 @@ TEST_F(MessageBoxTest, KeysAnswerButNotInTheFrameTheBoxAppeared) {
   EXPECT_EQ(answers, (std::vector<std::string>{"q:yes"}));
 }
 
+TEST_F(MessageBoxTest, TheKeysMoveTheFocusOverTheButtonsAndEnterPressesIt) {
+  box->Show(T::YES_NO, "q", "Yes", "No", "", Record("q"));
+  Frames(1);
+  EXPECT_EQ(box->FocusedButton(), box->GoButtonConfirm);
+  Key(engine::Key::Right);
+  Frames(1);
+  EXPECT_EQ(box->FocusedButton(), box->GoButtonCancel);
+  Key(engine::Key::Tab);  // round to the first again
+  Frames(1);
+  EXPECT_EQ(box->FocusedButton(), box->GoButtonConfirm);
+  Push(engine::KeyEvent{true, engine::Key::Tab, 0, {.shift = true}});
+  Frames(1);
+  EXPECT_EQ(box->FocusedButton(), box->GoButtonCancel);
+  Key(engine::Key::Space);
+  Frames(2);
+  EXPECT_FALSE(box->IsActive);
+  EXPECT_EQ(answers, (std::vector<std::string>{"q:no"}));
+  EXPECT_EQ(box->FocusedButton(), nullptr);
+
+  // The next box starts on its first button again.
+  box->Show(T::YES_NO, "r", "Yes", "No", "", Record("r"));
+  Frames(1);
+  Key(engine::Key::Return);
+  Frames(2);
+  EXPECT_EQ(answers, (std::vector<std::string>{"q:no", "r:yes"}));
+}
+
 TEST_F(MessageBoxTest, CodeFieldTakesTypedAndPastedTextAndBlinksItsCursor) {
   std::string typed;
   box->Show(T::KEY, "code?", "OK", "Cancel", "ab", [&](R r) {

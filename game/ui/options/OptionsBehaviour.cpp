@@ -25,6 +25,8 @@
 #include "game/settings/Options.h"
 #include "game/settings/TextLanguage.h"
 #include "game/settings/TextManager.h"
+#include "game/audio/ScreenSpeech.h"
+#include "game/ui/focus/FocusTarget.h"
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/UiKit.h"
 
@@ -33,6 +35,13 @@ namespace {
 
 using Anchor = engine::TextLabel::Anchor;
 using Align = engine::TextLabel::Alignment;
+
+// The shown text of a row's label, as spoken.
+std::string LabelOf(engine::Node* row) {
+  engine::Node* n = row ? row->Find("Label") : nullptr;
+  auto* label = n ? n->GetComponent<engine::TextLabel>() : nullptr;
+  return label ? speech::PlainText(label->text()) : std::string();
+}
 
 constexpr const char* kClass = "OptionsBehaviour";
 // The top of the content down to the first check box row's top edge.
@@ -128,6 +137,7 @@ OptionsBehaviour::OptionsBehaviour(OptionsHost& host)
   ToggleRelevantAdsConsent.name = "ToggleRelevantAdsConsent";
   ToggleFullscreen.name = "ToggleFullscreen";
   ToggleGameCenter.name = "ToggleGameCenter";
+  ToggleSpokenFeedback.name = "ToggleSpokenFeedback";
 }
 
 // Sliders and toggles ----------------------------------------------------------------------
@@ -170,7 +180,8 @@ void OptionsBehaviour::RegisterCommands() {
   c.Register(this, kClass, "ButtonResetBoards", [this] { ButtonResetBoards(); });
   for (OptionsToggle* t :
        {&ToggleShadows, &ToggleTime, &ToggleSortOnStars, &ToggleQuickMatch, &ToggleMatchesLeft,
-        &ToggleNotifications, &ToggleRelevantAdsConsent, &ToggleFullscreen, &ToggleGameCenter}) {
+        &ToggleNotifications, &ToggleRelevantAdsConsent, &ToggleFullscreen, &ToggleGameCenter,
+        &ToggleSpokenFeedback}) {
     c.Register(this, kClass, t->name, [this, t] {
       // A row removed at creation offers no command.
       if (t->row) TapToggle(*t);
@@ -248,6 +259,15 @@ void OptionsBehaviour::BuildSliders(engine::Node* content) {
     ui::AddSprite(s.thumb, "slider-thumb", 28);
     s.node->AddComponent<engine::BoxCollider>()->size = {s.width, 40};
     s.Set(0);
+    // Left and Right move the slider by a tenth from the keyboard.
+    auto* focus = s.node->AddComponent<FocusTarget>();
+    const bool music = r.slider == &ScollBarMusic;
+    focus->adjust = [this, &s, music](int step) {
+      const float v = std::clamp(s.value + 0.1f * static_cast<float>(step), 0.0f, 1.0f);
+      music ? MusicOnScroll(v) : SoundOnScroll(v);
+      return true;
+    };
+    focus->spoken = [row, &s] { return speech::Slider(LabelOf(row), s.value); };
   }
   languageRow_ = ui::MakeNode(content, "RowLanguage", {0, -136, 0});
   ui::AddSprite(ui::MakeNode(languageRow_, "Icon"), "flag-english", 28)->node().SetActive(false);
@@ -273,6 +293,7 @@ void OptionsBehaviour::BuildToggles(engine::Node* content) {
     OptionsToggle* toggle;
   };
   const Row rows[] = {
+      {"GoCheckboxSpokenFeedback", "MENU SPOKEN FEEDBACK", &ToggleSpokenFeedback},
       {"GoCheckboxShadows", "MENU DARKEN LOCKED TILES", &ToggleShadows},
       {"GoCheckboxTime", "MENU SHOW TIMER", &ToggleTime},
       {"GoCheckboxMatchesLeft", "MENU SHOW MATCHES LEFT", &ToggleMatchesLeft},
@@ -296,6 +317,9 @@ void OptionsBehaviour::BuildToggles(engine::Node* content) {
     t.button = row->AddComponent<ButtonBehaviour>(std::string(kClass) + "." + t.name);
     ListSortItems.push_back(row);
     toggles_.push_back(&t);
+    // The keyboard focus says the row's state.
+    auto* focus = row->AddComponent<FocusTarget>();
+    focus->spoken = [&t] { return speech::Toggle(LabelOf(t.row), t.value); };
   }
   GoCheckboxFullscreen = ToggleFullscreen.row;
   GoCheckboxGameCenter = ToggleGameCenter.row;
@@ -491,6 +515,7 @@ void OptionsBehaviour::OnShow() {
     ToggleNotifications.Set(options->Notifications);
     ToggleRelevantAdsConsent.Set(options->relevantAdsConsent);
     ToggleGameCenter.Set(options->UseGameSocial);
+    ToggleSpokenFeedback.Set(options->SpokenFeedback);
   }
   ToggleFullscreen.Set(host_.IsFullscreen());
   LabelButtonLanguage->SetText(Text("LANGUAGENAME"));
@@ -583,6 +608,7 @@ void OptionsBehaviour::OnHide() {
   options->Notifications = ToggleNotifications.value;
   options->relevantAdsConsent = ToggleRelevantAdsConsent.value;
   if (GoCheckboxGameCenter) options->UseGameSocial = ToggleGameCenter.value;
+  options->SpokenFeedback = ToggleSpokenFeedback.value;
   host_.SaveOptions();
   if (!options->Notifications) host_.CancelAllNotifications();
   if (oldDarken != options->DarkenLockedTiles) host_.RefreshTileLook();
@@ -617,6 +643,10 @@ void OptionsBehaviour::CheckedFullscreen() {
 
 void OptionsBehaviour::TapToggle(OptionsToggle& toggle) {
   toggle.Set(!toggle.value);
+  // Spoken feedback starts (or stops) at once: the player who turns it on needs to hear it.
+  if (&toggle == &ToggleSpokenFeedback) {
+    if (const auto& options = Globals::Get().options) options->SpokenFeedback = toggle.value;
+  }
   if (&toggle == &ToggleFullscreen) {
     CheckedFullscreen();
   } else {

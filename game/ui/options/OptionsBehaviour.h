@@ -83,7 +83,8 @@ class OptionsBehaviour : public ScreenPanel, public OptionsScreen {
 
   OptionsSlider ScollBarMusic, ScollBarSound;
   OptionsToggle ToggleShadows, ToggleTime, ToggleSortOnStars, ToggleQuickMatch, ToggleMatchesLeft,
-      ToggleNotifications, ToggleRelevantAdsConsent, ToggleFullscreen, ToggleGameCenter;
+      ToggleNotifications, ToggleRelevantAdsConsent, ToggleFullscreen, ToggleGameCenter,
+      ToggleSpokenFeedback;
   engine::Node* GoCheckboxFullscreen = nullptr;
   engine::Node* GoCheckboxGameCenter = nullptr;
   std::vector<engine::Node*> ListSortItems;
