@@ -49,7 +49,8 @@ TEST(ScreenSpeech, SentencesFillInTheirParts) {
   const struct {
     std::string said, expected;
   } cases[] = {
-      {speech::BoardRow(12, true, 2, 185), "Board 12. Stars: 2 of 3. Best time: 3 minutes 5 seconds."},
+      {speech::BoardRow(12, true, 2, 185),
+       "Board 12. Stars: 2 of 3. Best time: 3 minutes 5 seconds."},
       {speech::BoardRow(7, false, 0, -1), "Board 7. Not finished yet."},
       {speech::CalendarDay("December 5, 2026", false, true, 3, 42),
        "December 5, 2026. Stars: 3 of 3. Best time: 42 seconds."},

@@ -108,8 +108,8 @@ std::string SceneMain::FocusSpeech(engine::Node& node) const {
   }
   if (auto* day = node.GetComponent<DailyScreenItem>()) {
     const daily::Date& d = day->dailyDate;
-    const std::string date = SpokenText(daily::MonthTextId(d.month)) + " " +
-                             std::to_string(d.day) + ", " + std::to_string(d.year);
+    const std::string date = SpokenText(daily::MonthTextId(d.month)) + " " + std::to_string(d.day) +
+                             ", " + std::to_string(d.year);
     std::shared_ptr<BoardData> record =
         TheBoardGroups ? TheBoardGroups->FindDailyBoardData(d) : nullptr;
     const bool done = record && record->Completed;
@@ -118,17 +118,18 @@ std::string SceneMain::FocusSpeech(engine::Node& node) const {
                                done ? record->CompletedTime : -1);
   }
   if (auto* goal = node.GetComponent<GoalItem>()) {
-    return speech::GoalRow(LabelText(goal->LabelGoalDescription->node()),
-                           LabelText(goal->LabelGoalReward->node()),
-                           LabelText(goal->LabelGoalProgress->node()),
-                           goal->goal && goal->goal->Obtained);
+    return speech::GoalRow(
+        LabelText(goal->LabelGoalDescription->node()), LabelText(goal->LabelGoalReward->node()),
+        LabelText(goal->LabelGoalProgress->node()), goal->goal && goal->goal->Obtained);
   }
   if (auto* entry = node.GetComponent<ContentItem>()) {
     const bool chosen = entry->SpriteSelected && entry->SpriteSelected->active();
-    return chosen ? SpokenText("speech focus selected", entry->Name()) : speech::Button(entry->Name());
+    return chosen ? SpokenText("speech focus selected", entry->Name())
+                  : speech::Button(entry->Name());
   }
   if (auto* field = node.GetComponent<TextFieldBehaviour>()) {
-    const std::string name = field->placeholder ? speech::PlainText(field->placeholder->text()) : "";
+    const std::string name =
+        field->placeholder ? speech::PlainText(field->placeholder->text()) : "";
     const bool hidden = field->field.isPasswordEntry;
     return speech::Field(name, hidden ? std::string() : field->Text(),
                          hidden && !field->Text().empty());
@@ -275,15 +276,16 @@ void SceneMain::UpdateScreenFocus() {
       item.node = button;
       BoxOf(*button, nullptr, item.center, item.size);
     }
-    boxRing_.SetItems(TheMessageBoxBehaviour, button ? std::vector<FocusItem>{item}
-                                                     : std::vector<FocusItem>{});
+    boxRing_.SetItems(TheMessageBoxBehaviour,
+                      button ? std::vector<FocusItem>{item} : std::vector<FocusItem>{});
     boxRing_.BuildRing(interfaceRoot_, ui::MainAtlas(scene()));
     boxRing_.UpdateRing(button && (boxKeyboard_ || IsSpokenFeedbackOn()));
     screenFocus_.UpdateRing(false);
     const MessageBoxBehaviour::MessageBoxItem* shown = TheMessageBoxBehaviour->CurrentItem.get();
     if (shown != spokenBox_ || button != spokenBoxButton_) {
       std::string sentence;
-      if (shown != spokenBox_ && shown) sentence = speech::Message(speech::PlainText(shown->message));
+      if (shown != spokenBox_ && shown)
+        sentence = speech::Message(speech::PlainText(shown->message));
       if (button) {
         const std::string label = LabelText(*button);
         if (!label.empty()) sentence += (sentence.empty() ? "" : " ") + speech::Button(label);

@@ -246,10 +246,9 @@ void MB::ReadKeys() {
   if (!buttons.empty()) {
     for (const engine::KeyEvent& k : in.KeysPressed()) {
       using K = engine::Key;
-      const bool forward = (k.key == K::Tab && !k.mods.shift) || k.key == K::Right ||
-                           k.key == K::Down;
-      const bool backward = (k.key == K::Tab && k.mods.shift) || k.key == K::Left ||
-                            k.key == K::Up;
+      const bool forward =
+          (k.key == K::Tab && !k.mods.shift) || k.key == K::Right || k.key == K::Down;
+      const bool backward = (k.key == K::Tab && k.mods.shift) || k.key == K::Left || k.key == K::Up;
       if (forward) focusIndex_ = (focusIndex_ + 1) % buttons.size();
       if (backward) focusIndex_ = (focusIndex_ + buttons.size() - 1) % buttons.size();
     }

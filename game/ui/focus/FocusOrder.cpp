@@ -47,9 +47,8 @@ void Place(const std::vector<Spot>& spots, const std::vector<Window>& windows, i
       entries.push_back({windows[w].box, -1, static_cast<int>(w)});
     }
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return CentreY(a.box) > CentreY(b.box);
-  });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return CentreY(a.box) > CentreY(b.box); });
   size_t first = 0;
   while (first < entries.size()) {
     // The row: every entry whose centre is close enough to the first one's.
@@ -60,9 +59,10 @@ void Place(const std::vector<Spot>& spots, const std::vector<Window>& windows, i
       if (std::fabs(CentreY(entries[end].box) - y) > tolerance) break;
       ++end;
     }
-    std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(first),
-                     entries.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](const Entry& a, const Entry& b) { return CentreX(a.box) < CentreX(b.box); });
+    std::stable_sort(
+        entries.begin() + static_cast<std::ptrdiff_t>(first),
+        entries.begin() + static_cast<std::ptrdiff_t>(end),
+        [](const Entry& a, const Entry& b) { return CentreX(a.box) < CentreX(b.box); });
     ++row;
     bool rowOpen = true;
     for (size_t i = first; i < end; ++i) {

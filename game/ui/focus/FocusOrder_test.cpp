@@ -68,7 +68,8 @@ Layout PageWithStrip() {
   l.windows.push_back({Box(0, 0, 400, 400)});
   l.windows.push_back({Box(0, 0, 300, 80), 0});
   l.Add("above", Box(0, 100, 300, 44), 0);
-  for (int i = 0; i < 4; ++i) l.Add("pic" + std::to_string(i), Box(-100 + 120.0f * i, 0, 100, 70), 1);
+  for (int i = 0; i < 4; ++i)
+    l.Add("pic" + std::to_string(i), Box(-100 + 120.0f * i, 0, 100, 70), 1);
   l.Add("below", Box(0, -100, 300, 44), 0);
   return l;
 }

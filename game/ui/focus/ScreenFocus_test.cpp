@@ -53,7 +53,8 @@ class ScreenFocusTest : public ::testing::Test {
   }
   std::vector<FocusItem> Items(int numRows) {
     std::vector<FocusItem> items;
-    for (int r = numRows - 1; r >= 0; --r) items.push_back(Item(rows[static_cast<size_t>(r)], "row" + std::to_string(r)));
+    for (int r = numRows - 1; r >= 0; --r)
+      items.push_back(Item(rows[static_cast<size_t>(r)], "row" + std::to_string(r)));
     items.push_back(Item(title, "title"));
     return items;
   }

@@ -20,12 +20,12 @@
 #include "engine/scene/Scene.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/audio/ScreenSpeech.h"
 #include "game/online/PlainText.h"
 #include "game/settings/OnlineOptions.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextLanguage.h"
 #include "game/settings/TextManager.h"
-#include "game/audio/ScreenSpeech.h"
 #include "game/ui/focus/FocusTarget.h"
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/UiKit.h"
@@ -178,10 +178,9 @@ void OptionsBehaviour::RegisterCommands() {
   c.Register(this, kClass, "ButtonMoreGames", [this] { ButtonMoreGames(); });
   c.Register(this, kClass, "ButtonQuorvinSaveAccount", [this] { ButtonQuorvinSaveAccount(); });
   c.Register(this, kClass, "ButtonResetBoards", [this] { ButtonResetBoards(); });
-  for (OptionsToggle* t :
-       {&ToggleShadows, &ToggleTime, &ToggleSortOnStars, &ToggleQuickMatch, &ToggleMatchesLeft,
-        &ToggleNotifications, &ToggleRelevantAdsConsent, &ToggleFullscreen, &ToggleGameCenter,
-        &ToggleSpokenFeedback}) {
+  for (OptionsToggle* t : {&ToggleShadows, &ToggleTime, &ToggleSortOnStars, &ToggleQuickMatch,
+                           &ToggleMatchesLeft, &ToggleNotifications, &ToggleRelevantAdsConsent,
+                           &ToggleFullscreen, &ToggleGameCenter, &ToggleSpokenFeedback}) {
     c.Register(this, kClass, t->name, [this, t] {
       // A row removed at creation offers no command.
       if (t->row) TapToggle(*t);
