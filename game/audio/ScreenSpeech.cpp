@@ -45,7 +45,33 @@ const char* const kIds[] = {
     "speech seconds",
     "MENU SPOKEN FEEDBACK",
     "speech focus selected",
+    "speech background entry",
+    "speech tileset classic",
+    "speech tileset images",
+    "speech tileset images2",
+    "speech tileset food",
+    "speech tileset cards",
+    "speech tileset flags",
+    "speech tileset alphabet",
+    "speech tileset colors",
 };
+
+// The tile sets named by a text of their own ("speech tileset " and the set's name).
+constexpr std::string_view kNamedTilesets[] = {"images", "images2",  "food",  "cards",
+                                               "flags",  "alphabet", "colors"};
+
+// The number at the end of `name` after `prefix` ("ScBackground-03" gives "3"); empty when
+// the rest is not a number of one or two digits.
+std::string NumberAfter(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return {};
+  std::string_view digits = name.substr(prefix.size());
+  if (digits.empty() || digits.size() > 2) return {};
+  for (char c : digits) {
+    if (c < '0' || c > '9') return {};
+  }
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  return std::string(digits);
+}
 
 std::string Join(std::string a, const std::string& b) {
   if (b.empty()) return a;
@@ -129,6 +155,20 @@ std::string Duration(int32_t seconds) {
   const int32_t m = seconds / 60, s = seconds % 60;
   return m > 0 ? SpokenText("speech minutes seconds", std::to_string(m), std::to_string(s))
                : SpokenText("speech seconds", std::to_string(s));
+}
+
+std::string ContentEntry(bool background, std::string_view name) {
+  if (background) {
+    const std::string n = NumberAfter(name, "ScBackground-");
+    return n.empty() ? std::string(name) : SpokenText("speech background entry", n);
+  }
+  if (const std::string n = NumberAfter(name, "classic"); !n.empty()) {
+    return SpokenText("speech tileset classic", n);
+  }
+  for (std::string_view set : kNamedTilesets) {
+    if (name == set) return SpokenText("speech tileset " + std::string(set));
+  }
+  return std::string(name);
 }
 
 std::vector<std::string> TextIds() {

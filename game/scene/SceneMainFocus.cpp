@@ -124,8 +124,9 @@ std::string SceneMain::FocusSpeech(engine::Node& node) const {
   }
   if (auto* entry = node.GetComponent<ContentItem>()) {
     const bool chosen = entry->SpriteSelected && entry->SpriteSelected->active();
-    return chosen ? SpokenText("speech focus selected", entry->Name())
-                  : speech::Button(entry->Name());
+    const std::string name =
+        speech::ContentEntry(entry->Kind() == ContentEntry::Kind::Background, entry->Name());
+    return chosen ? SpokenText("speech focus selected", name) : speech::Button(name);
   }
   if (auto* field = node.GetComponent<TextFieldBehaviour>()) {
     const std::string name =
