@@ -64,6 +64,17 @@ class SupportCodesServer : public ::testing::Test {
     auto* box = m.TheMessageBoxBehaviour;
     return box && box->CurrentItem ? box->CurrentItem->message : std::string();
   }
+  // Whether the box shows `text` or holds it behind the one it shows (the feed's update notice
+  // may come first).
+  static bool Holds(game::SceneMain& m, const std::string& text) {
+    auto* box = m.TheMessageBoxBehaviour;
+    if (!box) return false;
+    if (box->CurrentItem && box->CurrentItem->message == text) return true;
+    for (const auto& item : box->ListItems) {
+      if (item.message == text) return true;
+    }
+    return false;
+  }
   // A code that the server's command line issues ("save..." or "load...").
   std::string IssueCode(const std::vector<std::string>& args) {
     const std::string out = NewFolder("tess-code") + "/code.txt";
@@ -95,7 +106,7 @@ TEST_F(SupportCodesServer, UploadToStaffAndDownloadOnce) {
     const std::string code = IssueCode({"--upload"});
     ASSERT_EQ(code.size(), 7u) << code;
     ASSERT_TRUE(m.TheCreditsPage->codes().Try(code));
-    ASSERT_TRUE(StepUntil(app, [&] { return Shown(m) == "Success!"; })) << Shown(m);
+    ASSERT_TRUE(StepUntil(app, [&] { return Holds(m, "Success!"); })) << Shown(m);
     // Staff take it from their inbox: it is the save the game holds.
     ASSERT_EQ(server.Command({"support", "take-upload", code.substr(4), uploaded}), 0);
     EXPECT_EQ(ReadFile(uploaded), app.globals().saveManager->GetSaveAsString());
@@ -126,7 +137,7 @@ TEST_F(SupportCodesServer, UploadToStaffAndDownloadOnce) {
     // The code served its save once: a second try changes nothing.
     ASSERT_TRUE(StepUntil(app, [&] { return app.services().device->IsInternetAvailable(); }));
     ASSERT_TRUE(m.TheCreditsPage->codes().Try(code));
-    ASSERT_TRUE(StepUntil(app, [&] { return Shown(m) == "Error!"; })) << Shown(m);
+    ASSERT_TRUE(StepUntil(app, [&] { return Holds(m, "Error!"); })) << Shown(m);
     EXPECT_FALSE(app.quitRequested());
     app.runtime().Quit();
   }
