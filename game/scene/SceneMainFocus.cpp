@@ -8,6 +8,7 @@
 // screen covers the board. The screen holds the keys while the board does not, and while a
 // menu bar that the back or menu key opened shows over the board in play; a bar that opened
 // on its own (the puzzle menu after a hint) leaves the keys with the board.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,8 +104,16 @@ std::string SceneMain::FocusSpeech(engine::Node& node) const {
                             record->GetNumCompletedStars(), record->CompletedTime);
   }
   if (auto* group = node.GetComponent<BoardGroupItem>()) {
-    return speech::GroupRow(LabelText(group->LabelDescription->node()),
-                            LabelText(group->LabelProgress->node()));
+    std::string description = LabelText(group->LabelDescription->node());
+    // The second section's groups read like the first's ("Boards 1-100"): its header goes first,
+    // as the eye sees it above them.
+    if (TheBoardGroups && group->group) {
+      const auto& packs = TheBoardGroups->PackGroups();
+      if (std::find(packs.begin(), packs.end(), group->group) != packs.end()) {
+        description = SpokenText("premium boards") + ": " + description;
+      }
+    }
+    return speech::GroupRow(description, LabelText(group->LabelProgress->node()));
   }
   if (auto* day = node.GetComponent<DailyScreenItem>()) {
     const daily::Date& d = day->dailyDate;

@@ -2,12 +2,15 @@
 // the keys that walk and use it, and what spoken feedback says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/render/ScrollArea.h"
 #include "engine/speech/RecordingSpeech.h"
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
+#include "game/catalogue/BoardGroupList.h"
+#include "game/catalogue/screens/BoardItems.h"
 #include "game/catalogue/screens/BoardListScreen.h"
 #include "game/catalogue/screens/CatalogueScreens.h"
 #include "game/scene/SceneMainTestSupport.h"
@@ -193,6 +196,30 @@ TEST_F(ScreenFocusScene, TheSpokenFeedbackRowSpeaksAtOnceAndIsKeptLikeTheOthers)
   auto* screen = dynamic_cast<OptionsBehaviour*>(main().TheOptionsScreen);
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(screen->ToggleSpokenFeedback.value);
+}
+
+TEST_F(ScreenFocusScene, AGroupOfTheSecondSectionIsSpokenWithTheSectionsName) {
+  run.app.globals().options->SpokenFeedback = true;
+  Press("SceneMain.ButtonMenu");
+  Press("GameMenuBehaviour.ButtonBoards");
+  ASSERT_EQ(main().CurrentMainPanel, main().TheBoardGroupList);
+  const auto& packs = main().TheBoardGroups->PackGroups();
+  ASSERT_FALSE(packs.empty());
+  // Down row by row until the first group of each section has been spoken.
+  std::string mainSaid, packSaid;
+  for (int i = 0; i < 80 && packSaid.empty(); ++i) {
+    KeyPress(Key::Down);
+    const FocusItem* item = focus().Focused();
+    auto* row = item ? item->node->GetComponent<BoardGroupItem>() : nullptr;
+    if (!row || !row->group) continue;
+    const bool pack = std::find(packs.begin(), packs.end(), row->group) != packs.end();
+    std::string& said = pack ? packSaid : mainSaid;
+    if (said.empty()) said = LastSaid();
+  }
+  ASSERT_FALSE(mainSaid.empty());
+  ASSERT_FALSE(packSaid.empty());
+  EXPECT_EQ(mainSaid.rfind("Boards ", 0), 0u) << mainSaid;
+  EXPECT_EQ(packSaid.rfind("Premium boards: Boards ", 0), 0u) << packSaid;
 }
 
 }  // namespace
