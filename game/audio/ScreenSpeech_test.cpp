@@ -3,40 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/settings/TextManager.h"
+#include "game/settings/TextTestSupport.h"
 
 namespace game {
 namespace {
-
-std::string ReadTable(const std::string& language) {
-  std::ifstream in(std::string(TESS_SOURCE_DIR "/resources/text/") + language, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-struct Texts {
-  App app;
-  explicit Texts(const std::string& language) {
-    auto texts = std::make_shared<TextManager>();
-    texts->Load(ReadTable(language));
-    app.globals().textManager = texts;
-  }
-};
 
 TEST(ScreenSpeech, EverySpokenTextIsInAllFifteenTables) {
   for (int32_t i = 0; i < Globals::NUM_LANGUAGES; ++i) {
     const std::string language =
         Globals::GetLanguageString(static_cast<Globals::GAME_LANGUAGE_TYPE>(i));
     TextManager texts;
-    texts.Load(ReadTable(language));
+    texts.Load(testing::ShippedTextTable(language));
     for (const std::string& id : speech::TextIds()) {
       const TextCoreItem* item = texts.Find(id);
       EXPECT_TRUE(item && !item->text().empty()) << language << ": " << id;
@@ -45,7 +27,7 @@ TEST(ScreenSpeech, EverySpokenTextIsInAllFifteenTables) {
 }
 
 TEST(ScreenSpeech, SentencesFillInTheirParts) {
-  Texts english("english");
+  testing::AppWithTexts english("english");
   const struct {
     std::string said, expected;
   } cases[] = {

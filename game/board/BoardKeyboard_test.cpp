@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "engine/runtime/Services.h"
@@ -17,6 +15,7 @@
 #include "game/board/rules/TestShapes.h"
 #include "game/settings/Options.h"
 #include "game/settings/TextManager.h"
+#include "game/settings/TextTestSupport.h"
 
 namespace game {
 namespace {
@@ -41,12 +40,7 @@ engine::KeyEvent Char(char32_t c, bool ctrl = false) {
 class KeyboardFixture : public testing::BoardFixture {
  public:
   KeyboardFixture() {
-    auto texts = std::make_shared<TextManager>();
-    std::ifstream in(TESS_SOURCE_DIR "/resources/text/english", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    texts->Load(bytes.str());
-    app.globals().textManager = texts;
+    app.globals().textManager = testing::ShippedTexts("english");
     app.globals().options = std::make_shared<Options>();
     app.globals().options->SpokenFeedback = true;
     keys = board->node().AddComponent<BoardKeyboard>();

@@ -4,36 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/settings/TextManager.h"
+#include "game/settings/TextTestSupport.h"
 
 namespace game {
 namespace {
-
-std::string ReadTable(const std::string& language) {
-  std::ifstream in(std::string(TESS_SOURCE_DIR "/resources/text/") + language, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// An App whose text manager holds one language's table, read from the source tree.
-struct SpeechTexts {
-  App app;
-  explicit SpeechTexts(const std::string& language) {
-    auto texts = std::make_shared<TextManager>();
-    texts->Load(ReadTable(language));
-    app.globals().textManager = texts;
-  }
-};
 
 const std::map<std::string, int32_t> kFaceCounts = {
     {"classic1", 42}, {"classic6", 42}, {"food", 42},  {"images", 42}, {"images2", 42},
@@ -47,7 +28,7 @@ TEST(BoardSpeech, EverySpokenTextIsInAllFifteenTables) {
     const std::string language =
         Globals::GetLanguageString(static_cast<Globals::GAME_LANGUAGE_TYPE>(i));
     TextManager texts;
-    texts.Load(ReadTable(language));
+    texts.Load(testing::ShippedTextTable(language));
     for (const std::string& id : ids) {
       const TextCoreItem* item = texts.Find(id);
       EXPECT_TRUE(item && !item->text().empty()) << language << ": " << id;
@@ -59,7 +40,7 @@ TEST(BoardSpeech, EveryFaceOfEverySetHasItsOwnNameInEveryLanguage) {
   for (int32_t i = 0; i < Globals::NUM_LANGUAGES; ++i) {
     const std::string language =
         Globals::GetLanguageString(static_cast<Globals::GAME_LANGUAGE_TYPE>(i));
-    SpeechTexts texts(language);
+    testing::AppWithTexts texts(language);
     for (const auto& [set, count] : kFaceCounts) {
       std::set<std::string> names;
       for (int32_t t = 1; t <= count; ++t) {
@@ -75,7 +56,7 @@ TEST(BoardSpeech, EveryFaceOfEverySetHasItsOwnNameInEveryLanguage) {
 }
 
 TEST(BoardSpeech, FaceNamesAreBuiltFromTheirParts) {
-  SpeechTexts texts("english");
+  testing::AppWithTexts texts("english");
   const struct {
     const char* set;
     int32_t face;
@@ -106,11 +87,11 @@ TEST(BoardSpeech, FaceNamesAreBuiltFromTheirParts) {
 
 TEST(BoardSpeech, SentencesFillInTheirPartsInTheGamesLanguage) {
   {
-    SpeechTexts texts("english");
+    testing::AppWithTexts texts("english");
     EXPECT_EQ(FinishSentence(125, 2), "Board cleared in 2 minutes 5 seconds. Stars: 2 of 3.");
     EXPECT_EQ(FinishSentence(59, 3), "Board cleared in 59 seconds. Stars: 3 of 3.");
   }
-  SpeechTexts german("german");
+  testing::AppWithTexts german("german");
   EXPECT_EQ(FaceName("classic1", 12), "Bambus drei");
   EXPECT_EQ(FaceName("cards", 25), "Herz Dame");
 }
