@@ -157,7 +157,7 @@ std::string Duration(int32_t seconds) {
                : SpokenText("speech seconds", std::to_string(s));
 }
 
-std::string ContentEntry(bool background, std::string_view name) {
+std::string ContentEntryName(bool background, std::string_view name) {
   if (background) {
     const std::string n = NumberAfter(name, "ScBackground-");
     return n.empty() ? std::string(name) : SpokenText("speech background entry", n);

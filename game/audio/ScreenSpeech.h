@@ -30,7 +30,7 @@ std::string Field(std::string_view name, std::string_view text, bool hiddenText)
 std::string Message(std::string_view text);
 // An entry of the options screen's background or tile-set list by what it shows
 // ("Background 3", "Flags"), from its name; a name it does not know is said as it is.
-std::string ContentEntry(bool background, std::string_view name);
+std::string ContentEntryName(bool background, std::string_view name);
 // "3 minutes 4 seconds" in the game's language.
 std::string Duration(int32_t seconds);
 

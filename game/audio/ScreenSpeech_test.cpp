@@ -54,15 +54,15 @@ TEST(ScreenSpeech, SentencesFillInTheirParts) {
       {speech::Message(speech::PlainText("  Leave ^cFF0Fnow?\r\nReally ")),
        "Message: Leave now?  Really"},
       // The options lists' entries by what they show, never by their file names.
-      {speech::ContentEntry(true, "ScBackground-03"), "Background 3"},
-      {speech::ContentEntry(true, "ScBackground-12"), "Background 12"},
-      {speech::ContentEntry(false, "classic6"), "Classic tiles 6"},
-      {speech::ContentEntry(false, "images2"), "Animals"},
-      {speech::ContentEntry(false, "colors"), "Colours"},
+      {speech::ContentEntryName(true, "ScBackground-03"), "Background 3"},
+      {speech::ContentEntryName(true, "ScBackground-12"), "Background 12"},
+      {speech::ContentEntryName(false, "classic6"), "Classic tiles 6"},
+      {speech::ContentEntryName(false, "images2"), "Animals"},
+      {speech::ContentEntryName(false, "colors"), "Colours"},
       // A name it does not know, or a number that is not one, is said as it is.
-      {speech::ContentEntry(false, "classicX"), "classicX"},
-      {speech::ContentEntry(true, "ScBackground-"), "ScBackground-"},
-      {speech::ContentEntry(false, "newset"), "newset"},
+      {speech::ContentEntryName(false, "classicX"), "classicX"},
+      {speech::ContentEntryName(true, "ScBackground-"), "ScBackground-"},
+      {speech::ContentEntryName(false, "newset"), "newset"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.said, c.expected);
 }

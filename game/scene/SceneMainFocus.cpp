@@ -134,7 +134,7 @@ std::string SceneMain::FocusSpeech(engine::Node& node) const {
   if (auto* entry = node.GetComponent<ContentItem>()) {
     const bool chosen = entry->SpriteSelected && entry->SpriteSelected->active();
     const std::string name =
-        speech::ContentEntry(entry->Kind() == ContentEntry::Kind::Background, entry->Name());
+        speech::ContentEntryName(entry->Kind() == ContentEntry::Kind::Background, entry->Name());
     return chosen ? SpokenText("speech focus selected", name) : speech::Button(name);
   }
   if (auto* field = node.GetComponent<TextFieldBehaviour>()) {
