@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/input/Gestures.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -143,6 +144,7 @@ void QuorvinAdInterstitial::Show() {
   Node& panel = node();
   panel.localPosition = {0, 0, panel.localPosition.z};
   panel.SetActive(true);
+  engine::Log::Info("house ad: interstitial {} shown", promoId);
   RequestFrame();
 }
 
@@ -170,6 +172,7 @@ void QuorvinAdInterstitial::Hide() {
 void QuorvinAdInterstitial::ButtonYes() {
   if (!IsActive) return;
   Hide();
+  engine::Log::Info("house ad: interstitial {} answered yes", promoId);
   if (analytics) analytics("Interstitial Ad Clicked", ads::Trim(promoId));
   SetAsClicked();
   ads::OpenPromoUrl(*this, openUrl);
@@ -178,12 +181,14 @@ void QuorvinAdInterstitial::ButtonYes() {
 void QuorvinAdInterstitial::ButtonNo() {
   if (!IsActive) return;
   Hide();
+  engine::Log::Info("house ad: interstitial {} answered no", promoId);
   SetAsClicked();
 }
 
 void QuorvinAdInterstitial::ButtonMaybeLater() {
   if (!IsActive) return;
   Hide();
+  engine::Log::Info("house ad: interstitial {} answered later", promoId);
 }
 
 void QuorvinAdInterstitial::SetAsClicked() {

@@ -223,12 +223,18 @@ void QuorvinAdSystem::ShowLoadedInterstitialMediation() {
 
 void QuorvinAdSystem::ShowingInterstitial() {
   isShowingInterstitial = true;
-  if (services().audio) services().audio->Music().SetVolume(0);
+  if (services().audio) {
+    services().audio->Music().SetVolume(0);
+    Globals::Log(fmt::format("Music volume {:.2f} under the interstitial",
+                             services().audio->Music().volume()));
+  }
 }
 
 void QuorvinAdSystem::RestoreMusicVolume() {
   const auto& options = app().globals().options;
-  if (services().audio && options) services().audio->Music().SetVolume(options->MusicVolume);
+  if (!services().audio || !options) return;
+  services().audio->Music().SetVolume(options->MusicVolume);
+  Globals::Log(fmt::format("Music volume back to {:.2f}", services().audio->Music().volume()));
 }
 
 void QuorvinAdSystem::ClosedInterstitial() {

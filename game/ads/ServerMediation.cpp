@@ -195,10 +195,17 @@ void ServerMediation::OpenClick(const std::string& url) {
   if (app_.services().device) app_.services().device->OpenURL(url);
 }
 
+void ServerMediation::ShowBannerStrip(bool visible) {
+  const bool was = views_->IsBannerShowing();
+  views_->SetBannerVisible(visible);
+  const bool is = views_->IsBannerShowing();
+  if (is != was) engine::Log::Info("ads: banner {} ({})", is ? "shown" : "hidden", banner_->id);
+}
+
 void ServerMediation::LoadBannerAtBottom() {
   bannerWanted_ = true;
   if (banner_) {
-    views_->SetBannerVisible(true);
+    ShowBannerStrip(true);
     return;
   }
   if (bannerRequest_.active()) return;
@@ -212,7 +219,7 @@ void ServerMediation::LoadBannerAtBottom() {
           }
           banner_ = std::move(creative);
           views_->SetBanner(banner_->texture);
-          views_->SetBannerVisible(bannerWanted_);
+          ShowBannerStrip(bannerWanted_);
           Post([this] {
             if (events.bannerLoaded) events.bannerLoaded();
           });
@@ -222,12 +229,12 @@ void ServerMediation::LoadBannerAtBottom() {
 void ServerMediation::DisplayBanner() {
   if (!banner_) return LoadBannerAtBottom();
   bannerWanted_ = true;
-  views_->SetBannerVisible(true);
+  ShowBannerStrip(true);
 }
 
 void ServerMediation::HideBanner() {
   bannerWanted_ = false;
-  views_->SetBannerVisible(false);
+  if (banner_) ShowBannerStrip(false);
 }
 
 void ServerMediation::ValidateIntegration() {

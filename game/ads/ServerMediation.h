@@ -81,6 +81,8 @@ class ServerMediation : public AdMediation {
   void Post(std::function<void()> event);
   void OnTap(const engine::Gesture& gesture);
   void OpenClick(const std::string& url);
+  // Shows or hides the loaded banner's strip, and logs when that changes what is on screen.
+  void ShowBannerStrip(bool visible);
 
   App& app_;
   std::string server_;

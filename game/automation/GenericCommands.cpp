@@ -84,6 +84,16 @@ void AddTimeAndInput(ScriptRegistry& r) {
       Command("tap X Y", 2, 2, [](ScriptSession& s, const Args& a) { s.Tap(Pixel(a, 0)); }));
   r.AddCommand(Command("tap-node PATH", 1, 1,
                        [](ScriptSession& s, const Args& a) { s.Tap(NodePixel(s, a[0])); }));
+  // Prints the pixel `tap-node` would tap, for a driver of the real window that clicks where
+  // the layout puts a button at the window's size.
+  r.AddCommand(Command("where PATH", 1, 1, [](ScriptSession& s, const Args& a) {
+    const engine::Vec2 at = NodePixel(s, a[0]);
+    engine::Json o = engine::Json::MakeObject();
+    o.Set("where", a[0]);
+    o.Set("x", static_cast<int64_t>(std::lround(at.x)));
+    o.Set("y", static_cast<int64_t>(std::lround(at.y)));
+    s.out() << o.Dump() << '\n' << std::flush;
+  }));
   r.AddCommand(
       Command("click X Y", 2, 2, [](ScriptSession& s, const Args& a) { s.Click(Pixel(a, 0)); }));
   r.AddCommand(Command("drag X1 Y1 X2 Y2 [FRAMES]", 4, 5, [](ScriptSession& s, const Args& a) {
