@@ -31,6 +31,7 @@ import time
 from pathlib import Path
 
 STEP_TIMEOUT = 60  # seconds for one step on a loaded machine; ctest stops the whole at 300
+STILL = 0.6  # seconds without a change that make a picture settled (panels slide for less)
 
 
 class Failure(Exception):
@@ -189,21 +190,30 @@ class Game:
 
 
 def wait_screen(display, check, what, before=None):
-    """Waits until the window shows what `check` looks for, then until it stops moving (two
-    grabs alike): the game draws only while something changes. With `before`, the picture must
-    also differ from that one (the click was taken)."""
+    """Waits until the window shows what `check` looks for, then until it has stopped moving
+    for STILL seconds: the game draws only while something changes. With `before`, the
+    picture must also differ from that one (the click was taken)."""
     deadline = time.monotonic() + STEP_TIMEOUT
-    last = None
+    last, still_since = None, None
     while time.monotonic() < deadline:
         shot = display.grab()
         if check(shot) and (before is None or not shot.same_as(before)):
             if last is not None and shot.same_as(last):
-                return shot
-            last = shot
+                if time.monotonic() - still_since >= STILL:
+                    return shot
+            else:
+                last, still_since = shot, time.monotonic()
         else:
             last = None
-        time.sleep(0.15)
+        time.sleep(0.1)
     raise Failure(f"the window never showed {what} within {STEP_TIMEOUT} s")
+
+
+def like(shot, ref, at, half=12):
+    """Whether the square around `at` looks as it does in `ref` (a highlight may differ)."""
+    a, b = shot.box(*at, half), ref.box(*at, half)
+    diff = sum(abs(x - y) for p, q in zip(a, b) for x, y in zip(p, q))
+    return diff / (3 * len(a)) < 12
 
 
 def settled_after(display, before, what):
@@ -343,18 +353,23 @@ def play_interstitial_and_banner(args, server, data, display, work):
         wait_screen(display, lambda s: reddish(s.pixel(*ok)), "the feed's notice")
         before = display.grab()
         display.click(ok)
-        before = settled_after(display, before, "the board after the notice")
+        board = settled_after(display, before, "the board after the notice")
 
         # A shuffle first: a restart of a board that was never shuffled only resets it
-        # (no new game, no interstitial).
-        display.click(where["GoButtonPuzzleMenu"])
-        menu_open = settled_after(display, before, "the puzzle menu")
-        display.click(where[MENU + "ButtonShuffle"])
+        # (no new game, no interstitial). Each click waits for the picture that shows the
+        # button it aims at, as the bar slides and the tiles fly.
+        puzzle, shuffle = where["GoButtonPuzzleMenu"], where[MENU + "ButtonShuffle"]
+        restart = where[MENU + "ButtonRestart"]
+        display.click(puzzle)
+        menu_open = wait_screen(display, lambda s: not like(s, board, restart), "the puzzle menu")
+        display.click(shuffle)
         game.wait_log(r"Finished Generation", "the shuffle")
-        before = settled_after(display, menu_open, "the shuffled board")
-        display.click(where["GoButtonPuzzleMenu"])
-        before = settled_after(display, before, "the puzzle menu again")
-        display.click(where[MENU + "ButtonRestart"])
+        wait_screen(display, lambda s: like(s, board, puzzle) and like(s, board, restart),
+                    "the shuffled board with the menu closed", menu_open)
+        display.click(puzzle)
+        wait_screen(display, lambda s: like(s, menu_open, restart) and like(s, menu_open, shuffle),
+                    "the puzzle menu again")
+        display.click(restart)
         yes = where[BOX + "ButtonConfirm"]
         wait_screen(display, lambda s: reddish(s.pixel(*yes)), "the restart question")
         display.click(yes)
@@ -363,14 +378,15 @@ def play_interstitial_and_banner(args, server, data, display, work):
         shown_at = game.wait_log(r" - Interstitial ad shown", "the interstitial shown")
         close = where["AdInterstitial/ButtonClose"]
         edge = (max(2, display_width(args) // 50), display_height(args) // 2)
-        covered = wait_screen(display, lambda s: black(s.pixel(*edge)) and
-                              all(black(p) for p in s.box(*close, 10)),
-                              "the interstitial without its close button")
+        covered = wait_screen(display, lambda s: black(s.pixel(*edge)), "the interstitial")
         appeared = time.monotonic()
+        # On a loaded machine the first picture may come after the button's two seconds; the
+        # game times below tell whether it came too soon.
+        if all(black(p) for p in covered.box(*close, 10)):
+            log("the interstitial covers the game, no close button yet")
         shot = wait_screen(display, lambda s: max(max(p) for p in s.box(*close, 10)) > 150,
-                           "the interstitial's close button", covered)
-        waited = time.monotonic() - appeared
-        log(f"close button after {waited:.1f} s of the covered screen")
+                           "the interstitial's close button")
+        log(f"close button {time.monotonic() - appeared:.1f} s after the first covered picture")
         shoot(args, shot, "interstitial")
         display.click(close)
         closed_at = game.wait_log(r" - Interstitial ad closed", "the interstitial closed")
@@ -383,14 +399,17 @@ def play_interstitial_and_banner(args, server, data, display, work):
 
         # The restart's answer leaves the puzzle menu open: closed before the game menu.
         menu_close = where[MENU + "ButtonClose"]
-        if after.pixel(*menu_close) == menu_open.pixel(*menu_close):
+        if like(after, menu_open, menu_close):
             display.click(menu_close)
-            after = settled_after(display, after, "the puzzle menu closed")
-        display.click(where["GoButtonMenu"])
-        after = settled_after(display, after, "the game menu")
-        display.click(where[GAME_MENU + "ButtonBoards"])
-        after = settled_after(display, after, "the board list")
-        display.click(where["BoardGroupList/List/Content/Item-000"])
+            after = wait_screen(display, lambda s: like(s, board, restart),
+                                "the puzzle menu closed")
+        menu, boards = where["GoButtonMenu"], where[GAME_MENU + "ButtonBoards"]
+        daily = where["BoardGroupList/List/Content/Item-000"]
+        display.click(menu)
+        after = wait_screen(display, lambda s: not like(s, after, boards), "the game menu")
+        display.click(boards)
+        after = wait_screen(display, lambda s: not like(s, after, daily), "the board list")
+        display.click(daily)
         game.wait_log(r"ads: banner shown", "the banner on the daily screen")
         bottom = (display_width(args) // 2, display_height(args) - 3)
         shot = wait_screen(display, lambda s: s.pixel(*bottom) != after.pixel(*bottom),
@@ -399,6 +418,9 @@ def play_interstitial_and_banner(args, server, data, display, work):
         display.click(where[GAME_MENU + "ButtonExit"])
         game.wait_log(r"\bquit\b", "the quit")
         game.wait_exit()
+    except Failure:
+        keep_failure_picture(display, work)
+        raise
     finally:
         game.stop()
 
@@ -415,16 +437,28 @@ def play_house(args, server, data, display, work):
         game.wait_log(r"house ad: interstitial house-daily-1 answered no", "the answer no")
         # The tip of the second start waited behind the house window.
         cancel = where[BOX + "ButtonCancel"]
-        before = wait_screen(display, lambda s: min(s.pixel(*cancel)) > 180, "the waiting tip")
+        tip = wait_screen(display, lambda s: min(s.pixel(*cancel)) > 180, "the waiting tip")
         display.click(cancel)
-        before = settled_after(display, before, "the tip answered")
+        board = wait_screen(display, lambda s: not like(s, tip, cancel), "the tip answered")
+        exit_button = where[GAME_MENU + "ButtonExit"]
         display.click(where["GoButtonMenu"])
-        settled_after(display, before, "the game menu")
+        wait_screen(display, lambda s: not like(s, board, exit_button), "the game menu")
         display.click(where[GAME_MENU + "ButtonExit"])
         game.wait_log(r"\bquit\b", "the quit")
         game.wait_exit()
+    except Failure:
+        keep_failure_picture(display, work)
+        raise
     finally:
         game.stop()
+
+
+def keep_failure_picture(display, work):
+    try:
+        display.grab().save_png(work / "failure.png")
+        print(f"the window at the failure: {work / 'failure.png'}", file=sys.stderr)
+    except Exception as grab_error:  # the picture is a help, not the verdict
+        print(f"no picture of the failure: {grab_error}", file=sys.stderr)
 
 
 def display_width(args):
@@ -489,12 +523,6 @@ def main():
                 print(f"--- {name} (last lines)", file=sys.stderr)
                 print("\n".join(path.read_text(errors="replace").splitlines()[-25:]),
                       file=sys.stderr)
-        if display:
-            try:
-                display.grab().save_png(work / "failure.png")
-                print(f"the window at the failure: {work / 'failure.png'}", file=sys.stderr)
-            except Exception as grab_error:  # the picture is a help, not the verdict
-                print(f"no picture of the failure: {grab_error}", file=sys.stderr)
         return 1
     finally:
         if display:
