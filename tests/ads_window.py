@@ -43,7 +43,7 @@ def log(text):
 
 
 def read_xwd(data):
-    """The pixels of an xwd dump of a 24-bit TrueColor screen, as rows of (r, g, b)."""
+    """The picture of an xwd dump of a 24-bit TrueColor screen."""
     fields = struct.unpack(">25I", data[:100])
     header_size, _, _, depth, width, height = fields[0:6]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
@@ -246,6 +246,12 @@ class Server:
         self.base = "https://localhost:" + portfile.read_text().split()[0]
         self.ca = self.data / "tls" / "ca.crt"
 
+    def requests_since(self, mark):
+        return self.log_path.read_bytes()[mark:].decode(errors="replace")
+
+    def mark(self):
+        return self.log_path.stat().st_size
+
     def stop(self):
         self.proc.terminate()
         self.proc.wait(10)
@@ -345,6 +351,7 @@ def shoot(args, shot, kind):
 
 def play_interstitial_and_banner(args, server, data, display, work):
     where = probe(args, server, data, work, "probe-play", PROBE_PLAY)
+    mark = server.mark()
     game = Game(args, display, data, server.base, server.ca, work / "game-1.log")
     try:
         game.wait_log(r"Interstitial ad ready", "the preloaded interstitial")
@@ -423,6 +430,11 @@ def play_interstitial_and_banner(args, server, data, display, work):
         raise
     finally:
         game.stop()
+    # The window game's own requests, as the server logged them (app key and consent).
+    requests = server.requests_since(mark)
+    for kind in ("interstitial", "banner"):
+        if not re.search(rf"ads {kind} appkey=\S+ consent=1 status=200", requests):
+            raise Failure(f"the server logged no {kind} request of the window game")
 
 
 def play_house(args, server, data, display, work):
@@ -510,11 +522,6 @@ def main():
         play_house(args, server, data, display, work)
         cli_run(args, server, 'frames 5\nexpect prefs.InterstitialAlreadyClicked "|house-daily-1"\n'
                 "quit\n", data, "answered", work, online=False)
-
-        requests = server.log_path.read_text()
-        for kind in ("interstitial", "banner"):
-            if not re.search(rf"ads {kind} appkey=\S+ consent=1 status=200", requests):
-                raise Failure(f"the server logged no {kind} request with the app key")
     except Failure as e:
         print(f"FAILED: {e}", file=sys.stderr)
         for name in ("game-1.log", "game-2.log"):
