@@ -200,7 +200,8 @@ void BM_BoardSaveInProgress(benchmark::State& state) {
     b.board->CreateMatch(b.board->TileOf(pair.tileA), b.board->TileOf(pair.tileB));
   }
   b.board->UpdateBoard();
-  for (auto _ : state) b.board->Save();
+  const game::QuorvinSave save(*b.app->globals().saveManager);
+  for (auto _ : state) b.board->Save(save);
   state.SetLabel(p->file + " with " + std::to_string(pairs) + " pairs matched");
 }
 BENCHMARK(BM_BoardSaveInProgress)->Unit(benchmark::kMicrosecond);

@@ -16,12 +16,12 @@ using ST = game::QuorvinSave::SaveType;
 struct Fixture {
   Fixture() {
     t.app.globals().options = std::make_shared<game::Options>();
-    list.Load(ST::Local);
+    list.Load(t.save(), ST::Local);
     list.CompleteBoardsToFrom(1, 1000);  // half the catalogue played
-    list.Save();
+    list.Save(t.save());
   }
   game::testing::SaveTestApp t;
-  game::BoardGroupList list;
+  game::BoardGroupList list{t.app};
 };
 
 void BM_SetupAndLoad(benchmark::State& state) {
@@ -33,7 +33,8 @@ BENCHMARK(BM_SetupAndLoad)->Unit(benchmark::kMillisecond);
 
 void BM_SaveAllRecords(benchmark::State& state) {
   Fixture f;
-  for (auto _ : state) f.list.Save();
+  const game::QuorvinSave save = f.t.save();
+  for (auto _ : state) f.list.Save(save);
 }
 BENCHMARK(BM_SaveAllRecords)->Unit(benchmark::kMicrosecond);
 

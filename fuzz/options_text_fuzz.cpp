@@ -34,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Saved addresses hold for the server they came from: both runs have the same one.
   game::OnlineOptions parsed;
   parsed.UseServer("https://fuzz.test");
-  parsed.ProcessText(text);
+  parsed.ProcessText(text, game::QuorvinSave(*m));
   m->SaveItems(false);
   auto again = std::make_shared<game::QuorvinSaveManager>(*app.services().store, std::string());
   app.globals().saveManager = again;
   again->LoadItems(game::QuorvinSave::SaveType::Local);
   game::OnlineOptions loaded;
   loaded.UseServer("https://fuzz.test");
-  loaded.Load();
+  loaded.Load(game::QuorvinSave(*again));
   if (!Same(parsed, loaded)) std::abort();
   app.globals().saveManager.reset();
   return 0;

@@ -27,17 +27,18 @@ bool SameMap(const game::SaveItemMap& a, const game::SaveItemMap& b) {
   return true;
 }
 
-void ReadEverything(const QuorvinSaveManager& m) {
+void ReadEverything(QuorvinSaveManager& m) {
   using Q = game::QuorvinSave;
+  const Q q(m);
   for (ST type : {ST::Cloud, ST::QuorvinAccounts}) {
     for (const game::SavegameItem& item : m.Map(type).items()) {
       for (auto rule : {Q::OverwriteWith::Highest, Q::OverwriteWith::Lowest,
                         Q::OverwriteWith::CurrentSavetype}) {
-        Q::GetInt(item.ID, 0, type, rule);
-        Q::GetFloat(item.ID, 0, type, rule);
-        Q::GetBool(item.ID, false, type, rule);
+        q.GetInt(item.ID, 0, type, rule);
+        q.GetFloat(item.ID, 0, type, rule);
+        q.GetBool(item.ID, false, type, rule);
       }
-      Q::GetString(item.ID, "", type);
+      q.GetString(item.ID, "", type);
     }
   }
 }

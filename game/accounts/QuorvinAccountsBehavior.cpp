@@ -111,12 +111,13 @@ void QuorvinAccountsBehavior::StartClient() {
   // The address comes from the run's server; without one there is no accounts server.
   RequestURL = Globals::IsValidString(address, 3) ? Globals::GetHttpsUrl(address) : std::string();
   deviceID = hooks.deviceId ? hooks.deviceId() : std::string();
-  hasAccount = QuorvinSave::GetBool(KEY_HAS_ACCOUNT, false);
+  const QuorvinSave save = Store();
+  hasAccount = save.GetBool(KEY_HAS_ACCOUNT, false);
   if (hasAccount) {
-    email = protocol::NormaliseEmail(QuorvinSave::GetString(KEY_EMAIL, ""));
-    id = QuorvinSave::GetInt(KEY_ID, -1);
-    did2 = QuorvinSave::GetInt(KEY_DID2, -1);
-    savenumber = QuorvinSave::GetInt(KEY_SAVENUMBER, -1);
+    email = protocol::NormaliseEmail(save.GetString(KEY_EMAIL, ""));
+    id = save.GetInt(KEY_ID, -1);
+    did2 = save.GetInt(KEY_DID2, -1);
+    savenumber = save.GetInt(KEY_SAVENUMBER, -1);
     ServerGetSave();
   }
 }
@@ -388,21 +389,27 @@ void QuorvinAccountsBehavior::ReceivedResponseCorrect(const std::string& body) {
 
 // Processing ---------------------------------------------------------------------------------
 
+QuorvinSave QuorvinAccountsBehavior::Store() const {
+  return QuorvinSave::Of(app().globals().saveManager, "The accounts client");
+}
+
 void QuorvinAccountsBehavior::StoreAccountKeys() {
-  QuorvinSave::SetBool(KEY_DELETED_THIS_DEVICE, false);
-  QuorvinSave::SetBool(KEY_HAS_ACCOUNT, true);
-  QuorvinSave::SetString(KEY_EMAIL, email);
-  QuorvinSave::SetInt(KEY_ID, id);
-  QuorvinSave::SetInt(KEY_DID2, did2);
+  const QuorvinSave save = Store();
+  save.SetBool(KEY_DELETED_THIS_DEVICE, false);
+  save.SetBool(KEY_HAS_ACCOUNT, true);
+  save.SetString(KEY_EMAIL, email);
+  save.SetInt(KEY_ID, id);
+  save.SetInt(KEY_DID2, did2);
 }
 
 void QuorvinAccountsBehavior::ForgetAccount(bool deletedThisDevice) {
   hasAccount = false;
-  if (deletedThisDevice) QuorvinSave::SetBool(KEY_DELETED_THIS_DEVICE, true);
-  QuorvinSave::SetBool(KEY_HAS_ACCOUNT, false);
-  QuorvinSave::SetString(KEY_EMAIL, "");
-  QuorvinSave::SetInt(KEY_ID, -1);
-  QuorvinSave::SetInt(KEY_DID2, -1);
+  const QuorvinSave save = Store();
+  if (deletedThisDevice) save.SetBool(KEY_DELETED_THIS_DEVICE, true);
+  save.SetBool(KEY_HAS_ACCOUNT, false);
+  save.SetString(KEY_EMAIL, "");
+  save.SetInt(KEY_ID, -1);
+  save.SetInt(KEY_DID2, -1);
 }
 
 void QuorvinAccountsBehavior::ProcessGetSavenumber(const protocol::AnswerList& a) {
@@ -448,7 +455,7 @@ void QuorvinAccountsBehavior::ProcessGetSave(const protocol::AnswerList& a) {
     const int32_t number = ItemInt(a, 3);
     if (saveText.size() > 10 && LoadServerSave(saveText)) {
       if (number > 0) {
-        QuorvinSave::SetInt(KEY_SAVENUMBER, number);
+        Store().SetInt(KEY_SAVENUMBER, number);
         savenumber = number;
       }
       loaded = true;
@@ -463,7 +470,7 @@ void QuorvinAccountsBehavior::ProcessSetSave(const protocol::AnswerList& a) {
   timeLastSentSetSaveCall = Now();
   if (number >= 0) {
     savenumber = number;
-    QuorvinSave::SetInt(KEY_SAVENUMBER, number);
+    Store().SetInt(KEY_SAVENUMBER, number);
     if (auto manager = Globals::Get().saveManager) manager->Save(false, false);
   }
 }

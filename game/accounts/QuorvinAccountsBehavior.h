@@ -240,6 +240,9 @@ class QuorvinAccountsBehavior : public ScreenPanel, public AccountsSaveSink {
   void ProcessDeleteAccount(const protocol::AnswerList& a, bool removeDevice);
   // A save text from the server, checked and merged; false when it did not read.
   bool LoadServerSave(const std::string& saveText);
+  // The App's save store, where the account's keys live; an error (std::logic_error) before
+  // the main scene made it.
+  QuorvinSave Store() const;
   void StoreAccountKeys();
   void ForgetAccount(bool deletedThisDevice);
   void ShowOk(const std::string& textId, std::function<void()> onClose = nullptr);

@@ -385,13 +385,13 @@ void QuorvinAccountsBehavior::Init() {
     FadeOutWaiting();
     return;
   }
-  if (QuorvinSave::GetBool(KEY_HAS_ACCOUNT, false)) {
+  if (Store().GetBool(KEY_HAS_ACCOUNT, false)) {
     ShowManageScreen();
     CallbackBeforeGameplayHasBeenFetched = [this] { PopupRefreshedAfterButtonPress(); };
     ServerGetSave();
     return;
   }
-  if (!QuorvinSave::GetBool(KEY_DELETED_THIS_DEVICE, false) && deviceID.size() > 3) {
+  if (!Store().GetBool(KEY_DELETED_THIS_DEVICE, false) && deviceID.size() > 3) {
     FadeInWaiting();
     ServerCheckDeviceIdForAccount(deviceID);
     return;

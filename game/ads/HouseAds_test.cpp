@@ -85,7 +85,7 @@ class HouseAdsTest : public ::testing::Test {
     fs::create_directories(data);
     app.services().wallClock.Pin(testing::kTestNow, 0);
     testing::MakeOnlineObjects(app);
-    QuorvinPlatform::CreateIfMissing(app.globals());
+    QuorvinPlatform::CreateIfMissing(app);
     engine::Node* b = app.scene().CreateNode("TransformPanelQuorvinAdBanner");
     banner = b->AddComponent<QuorvinAdBanner>();
     banner->Build();

@@ -37,7 +37,7 @@ class AdSystemTest : public ::testing::Test {
     Globals& g = app.globals();
     g.platformType = PlatformType::PC;
     game::testing::MakeOnlineObjects(app);
-    QuorvinPlatform::CreateIfMissing(g);
+    QuorvinPlatform::CreateIfMissing(app);
     auto m = std::make_unique<ScriptedMediation>();
     mediation = m.get();
     ads = QuorvinAdSystem::Create(app, std::move(m));

@@ -78,8 +78,8 @@ Json RecordsJson(const BoardGroupList& g) {
   return list;
 }
 
-Json DailyJson() {
-  const daily::Date today = BoardGroupList::Today();
+Json DailyJson(const BoardGroupList& g) {
+  const daily::Date today = g.Today();
   const daily::Window window = daily::DailyWindow(today);
   Json o = Json::MakeObject();
   o.Set("today", Json(BoardGroupList::GetDailyBoardPath(today)));
@@ -137,7 +137,10 @@ void RegisterCatalogueCommands(ScriptRegistry& r) {
     const BoardGroupList* g = Groups(s);
     return g ? RecordsJson(*g) : Json();
   });
-  r.AddDumpField("daily", [](ScriptSession& s) { return Groups(s) ? DailyJson() : Json(); });
+  r.AddDumpField("daily", [](ScriptSession& s) {
+    const BoardGroupList* g = Groups(s);
+    return g ? DailyJson(*g) : Json();
+  });
   r.AddDumpField("goals", [](ScriptSession& s) {
     const GoalManager* g = Goals(s);
     return g ? GoalsJson(*g) : Json();

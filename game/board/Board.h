@@ -246,9 +246,9 @@ class Board : public engine::Component {
   // Saved board in progress (BoardSave.cpp) --------------------------------------------------
   // Writes the board as it stands; a selected tile is written as open (a selection does not
   // outlive a run). The save manager's saves drop the selection first (`saveOwner`).
-  void Save() const;
-  void Load(QuorvinSave::SaveType saveType);
-  void ShowLoadedBoard();
+  void Save(const QuorvinSave& save) const;
+  void Load(const QuorvinSave& save, QuorvinSave::SaveType saveType);
+  void ShowLoadedBoard(const QuorvinSave& save);
   // What the save manager runs for the board in progress.
   SaveOwner& saveOwner() { return saveOwner_; }
 
@@ -258,11 +258,13 @@ class Board : public engine::Component {
   class SaveHook final : public SaveOwner {
    public:
     explicit SaveHook(Board& board) : board_(board) {}
-    void Save() override {
+    void Save(const QuorvinSave& save) override {
       board_.UnselectSelectedTile();
-      board_.Save();
+      board_.Save(save);
     }
-    void Load(QuorvinSave::SaveType saveType) override { board_.Load(saveType); }
+    void Load(const QuorvinSave& save, QuorvinSave::SaveType saveType) override {
+      board_.Load(save, saveType);
+    }
 
    private:
     Board& board_;

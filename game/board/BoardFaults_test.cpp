@@ -10,6 +10,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardTestSupport.h"
 #include "game/board/rules/TestShapes.h"
+#include "game/persistence/SaveTestSupport.h"
 
 namespace game {
 namespace {
@@ -101,11 +102,11 @@ TEST(BoardFaults, StuckBoardThatCannotBeDealtAgainIsCleared) {
     const std::string towers = f.AddLayout("towers", UnequalTowers());
     const std::string good = f.AddLayout("good", rules::shapes::Pyramid(4));
     f.host.record = BoardRecord{goodReload ? good : towers, 1};
-    QuorvinSave::SetBool("s.s.state", true);
-    QuorvinSave::SetString("s.s.board", towers);
-    QuorvinSave::SetString("s.s.tiles", towerTiles);
-    QuorvinSave::SetString("s.s.undos", "");
-    f.board->Load(QuorvinSave::SaveType::Local);
+    testing::SaveOf(f.app).SetBool("s.s.state", true);
+    testing::SaveOf(f.app).SetString("s.s.board", towers);
+    testing::SaveOf(f.app).SetString("s.s.tiles", towerTiles);
+    testing::SaveOf(f.app).SetString("s.s.undos", "");
+    f.board->Load(testing::SaveOf(f.app), QuorvinSave::SaveType::Local);
     Board& b = *f.board;
     for (int32_t i : b.model.BoardList) EXPECT_GE(b.model.tile(i).TileType, 1);
     if (goodReload) {
@@ -128,12 +129,12 @@ TEST(BoardFaults, ForcedShuffleLandsFlyingPairsBeforeDroppingThem) {
   BoardFixture f;
   // A free pair beside two stacked tiles of one face: once the pair is gone only the stack is
   // left, which no deal can clear, so the forced re-deal runs while the pair still flies.
-  QuorvinSave::SetBool("s.s.state", true);
+  testing::SaveOf(f.app).SetBool("s.s.state", true);
   f.host.catalogue.insert("test/stack");
-  QuorvinSave::SetString("s.s.board", "test/stack");
-  QuorvinSave::SetString("s.s.tiles", "0-4-0-1-2|0-4-20-1-2|0-4-10-2-2|1-4-10-2-2");
-  QuorvinSave::SetString("s.s.undos", "");
-  f.board->Load(QuorvinSave::SaveType::Local);
+  testing::SaveOf(f.app).SetString("s.s.board", "test/stack");
+  testing::SaveOf(f.app).SetString("s.s.tiles", "0-4-0-1-2|0-4-20-1-2|0-4-10-2-2|1-4-10-2-2");
+  testing::SaveOf(f.app).SetString("s.s.undos", "");
+  f.board->Load(testing::SaveOf(f.app), QuorvinSave::SaveType::Local);
   Board& b = *f.board;
   ASSERT_EQ(b.BoardState, Board::BOARD_STATE::PLAYING);
   f.Settle();

@@ -17,20 +17,20 @@ using OverwriteWith = QuorvinSave::OverwriteWith;
 constexpr float kOutOfSight = 5000;
 }  // namespace
 
-void Board::Save() const {
-  QuorvinSave::SetBool("s.s.state", BoardState == BOARD_STATE::PLAYING);
+void Board::Save(const QuorvinSave& save) const {
+  save.SetBool("s.s.state", BoardState == BOARD_STATE::PLAYING);
   if (BoardState != BOARD_STATE::PLAYING) return;
   if (const std::optional<BoardRecord> record = Host().CurrentBoardData()) {
-    QuorvinSave::SetString("s.s.board", record->BoardFile);
+    save.SetString("s.s.board", record->BoardFile);
   }
-  QuorvinSave::SetFloat("s.s.time", BoardTime);
-  QuorvinSave::SetBool("s.s.usedhint", HasUsedHint);
-  QuorvinSave::SetBool("s.s.usedshuffle", HasUsedShuffle);
-  QuorvinSave::SetInt("s.s.startime", StarTime);
-  QuorvinSave::SetInt("s.s.numshufflesused", NumShufflesUsed);
-  QuorvinSave::SetInt("s.s.numhintsused", NumHintsUsed);
-  QuorvinSave::SetFloat("s.s.boardscale", OriginalBoardScale);
-  QuorvinSave::SetFloat("s.s.backgroundscale", OriginalBackgroundScale);
+  save.SetFloat("s.s.time", BoardTime);
+  save.SetBool("s.s.usedhint", HasUsedHint);
+  save.SetBool("s.s.usedshuffle", HasUsedShuffle);
+  save.SetInt("s.s.startime", StarTime);
+  save.SetInt("s.s.numshufflesused", NumShufflesUsed);
+  save.SetInt("s.s.numhintsused", NumHintsUsed);
+  save.SetFloat("s.s.boardscale", OriginalBoardScale);
+  save.SetFloat("s.s.backgroundscale", OriginalBackgroundScale);
   std::vector<bool> flyingBack(model.tiles.size(), false);
   for (const auto& anim : ListAnimationTileUndo) {
     for (Tile* t : {anim->TileA, anim->TileB}) {
@@ -49,7 +49,7 @@ void Board::Save() const {
     saved.push_back(
         {d.OriginalLayer, d.OriginalRow, d.OriginalColumn, d.TileType, d.TileType, state});
   }
-  QuorvinSave::SetString("s.s.tiles", boardsave::FormatTiles(saved));
+  save.SetString("s.s.tiles", boardsave::FormatTiles(saved));
   std::vector<boardsave::SavedUndo> undos;
   undos.reserve(model.MatchedPairs.size());
   for (const rules::MatchedPair& pair : model.MatchedPairs) {
@@ -59,13 +59,13 @@ void Board::Save() const {
     undos.push_back({{a.OriginalLayer, a.OriginalRow, a.OriginalColumn},
                      {b.OriginalLayer, b.OriginalRow, b.OriginalColumn}});
   }
-  QuorvinSave::SetString("s.s.undos", boardsave::FormatUndos(undos));
+  save.SetString("s.s.undos", boardsave::FormatUndos(undos));
 }
 
-void Board::Load(QuorvinSave::SaveType saveType) {
+void Board::Load(const QuorvinSave& save, QuorvinSave::SaveType saveType) {
   if (saveType != SaveType::Local) return;
-  if (!QuorvinSave::GetBool("s.s.state", false, SaveType::Local, OverwriteWith::Highest)) return;
-  const std::string file = QuorvinSave::GetString("s.s.board", "", SaveType::Local);
+  if (!save.GetBool("s.s.state", false, SaveType::Local, OverwriteWith::Highest)) return;
+  const std::string file = save.GetString("s.s.board", "", SaveType::Local);
   if (file == TUTORIAL_BOARD) return;
   // The name came from a file on disk: only a packaged board may come back as the board in
   // play (its records, its restart and its layout all go by this name).
@@ -74,9 +74,9 @@ void Board::Load(QuorvinSave::SaveType saveType) {
     return;
   }
   // The whole save is checked before the table changes: half a board is never built.
-  const boardsave::RestorePlan plan = boardsave::PlanRestore(
-      QuorvinSave::GetString("s.s.tiles", "", SaveType::Local),
-      QuorvinSave::GetString("s.s.undos", "", SaveType::Local), TheTileset.NumTiles);
+  const boardsave::RestorePlan plan =
+      boardsave::PlanRestore(save.GetString("s.s.tiles", "", SaveType::Local),
+                             save.GetString("s.s.undos", "", SaveType::Local), TheTileset.NumTiles);
   if (!plan.ok) {
     Globals::Log("Saved board not restored (" + plan.error + "): " + file);
     return;
@@ -86,22 +86,18 @@ void Board::Load(QuorvinSave::SaveType saveType) {
   BoardState = BOARD_STATE::PLAYING;
   ClearBoard();
   StartedTime = false;
-  BoardTime = QuorvinSave::GetFloat("s.s.time", 0, SaveType::Local, OverwriteWith::Lowest);
+  BoardTime = save.GetFloat("s.s.time", 0, SaveType::Local, OverwriteWith::Lowest);
   LastSetTime = static_cast<int32_t>(BoardTime);
   SetTimeText();
-  HasUsedHint =
-      QuorvinSave::GetBool("s.s.usedhint", false, SaveType::Local, OverwriteWith::Highest);
-  HasUsedShuffle =
-      QuorvinSave::GetBool("s.s.usedshuffle", false, SaveType::Local, OverwriteWith::Highest);
-  StarTime = QuorvinSave::GetInt("s.s.startime", -1, SaveType::Local, OverwriteWith::Highest);
-  NumShufflesUsed =
-      QuorvinSave::GetInt("s.s.numshufflesused", 0, SaveType::Local, OverwriteWith::Highest);
-  NumHintsUsed =
-      QuorvinSave::GetInt("s.s.numhintsused", 0, SaveType::Local, OverwriteWith::Highest);
-  OriginalBoardScale = QuorvinSave::GetFloat("s.s.boardscale", OriginalBoardScale, SaveType::Local,
-                                             OverwriteWith::CurrentSavetype);
-  OriginalBackgroundScale = QuorvinSave::GetFloat("s.s.backgroundscale", OriginalBackgroundScale,
-                                                  SaveType::Local, OverwriteWith::CurrentSavetype);
+  HasUsedHint = save.GetBool("s.s.usedhint", false, SaveType::Local, OverwriteWith::Highest);
+  HasUsedShuffle = save.GetBool("s.s.usedshuffle", false, SaveType::Local, OverwriteWith::Highest);
+  StarTime = save.GetInt("s.s.startime", -1, SaveType::Local, OverwriteWith::Highest);
+  NumShufflesUsed = save.GetInt("s.s.numshufflesused", 0, SaveType::Local, OverwriteWith::Highest);
+  NumHintsUsed = save.GetInt("s.s.numhintsused", 0, SaveType::Local, OverwriteWith::Highest);
+  OriginalBoardScale = save.GetFloat("s.s.boardscale", OriginalBoardScale, SaveType::Local,
+                                     OverwriteWith::CurrentSavetype);
+  OriginalBackgroundScale = save.GetFloat("s.s.backgroundscale", OriginalBackgroundScale,
+                                          SaveType::Local, OverwriteWith::CurrentSavetype);
   Host().SetCurrentBoard(file);
   BoardFile = file;
   isGenerating = false;
@@ -138,18 +134,18 @@ void Board::Load(QuorvinSave::SaveType saveType) {
   }
   UpdateBoard();
   TransformTiles->localPosition.y = kOutOfSight;
-  if (Host().HasRunLateStartStartup()) ShowLoadedBoard();
+  if (Host().HasRunLateStartStartup()) ShowLoadedBoard(save);
 }
 
-void Board::ShowLoadedBoard() {
+void Board::ShowLoadedBoard(const QuorvinSave& save) {
   StartBoard(false);
   // A new deal shows the buttons as it cleans the table; a restored board has to as well, or
   // the player is left on it with no way to a menu.
   if (!Host().IsShowingMainPanel()) ShowButtons();
-  OriginalBoardScale = QuorvinSave::GetFloat("s.s.boardscale", OriginalBoardScale, SaveType::Local,
-                                             OverwriteWith::CurrentSavetype);
-  OriginalBackgroundScale = QuorvinSave::GetFloat("s.s.backgroundscale", OriginalBackgroundScale,
-                                                  SaveType::Local, OverwriteWith::CurrentSavetype);
+  OriginalBoardScale = save.GetFloat("s.s.boardscale", OriginalBoardScale, SaveType::Local,
+                                     OverwriteWith::CurrentSavetype);
+  OriginalBackgroundScale = save.GetFloat("s.s.backgroundscale", OriginalBackgroundScale,
+                                          SaveType::Local, OverwriteWith::CurrentSavetype);
 }
 
 }  // namespace game

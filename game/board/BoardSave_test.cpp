@@ -8,6 +8,7 @@
 #include "game/board/BoardSaveFormat.h"
 #include "game/board/BoardTestSupport.h"
 #include "game/board/rules/TestShapes.h"
+#include "game/persistence/SaveTestSupport.h"
 
 namespace game {
 namespace {
@@ -45,10 +46,10 @@ std::vector<rules::Anchor> UndoCells(const Board& b) {
 void WriteSave(BoardFixture& f, const std::string& tiles, const std::string& undos,
                const std::string& file = "test/p") {
   f.host.catalogue.insert(file);
-  QuorvinSave::SetBool("s.s.state", true);
-  QuorvinSave::SetString("s.s.board", file);
-  QuorvinSave::SetString("s.s.tiles", tiles);
-  QuorvinSave::SetString("s.s.undos", undos);
+  testing::SaveOf(f.app).SetBool("s.s.state", true);
+  testing::SaveOf(f.app).SetString("s.s.board", file);
+  testing::SaveOf(f.app).SetString("s.s.tiles", tiles);
+  testing::SaveOf(f.app).SetString("s.s.undos", undos);
 }
 
 TEST(BoardSave, BoardInProgressRoundTrips) {
@@ -71,10 +72,10 @@ TEST(BoardSave, BoardInProgressRoundTrips) {
   const auto tiles = Tiles(b);
   const auto undo = UndoCells(b);
   const float time = b.BoardTime;
-  EXPECT_EQ(QuorvinSave::GetString("s.s.board", ""), "test/p");
+  EXPECT_EQ(testing::SaveOf(f.app).GetString("s.s.board", ""), "test/p");
 
   Board& back = *f.NewBoard();
-  back.Load(QuorvinSave::SaveType::Local);
+  back.Load(testing::SaveOf(f.app), QuorvinSave::SaveType::Local);
   EXPECT_EQ(back.BoardState, Board::BOARD_STATE::PLAYING);
   EXPECT_EQ(Tiles(back), tiles);
   EXPECT_EQ(UndoCells(back), undo);
@@ -104,11 +105,11 @@ TEST(BoardSave, WritingTheBoardKeepsTheSelectionAndSavesItOpen) {
   ASSERT_TRUE(pair);
   f.Tap(pair->first);
   const int32_t selected = pair->first->index;
-  std::as_const(b).Save();
+  std::as_const(b).Save(testing::SaveOf(f.app));
   EXPECT_EQ(b.SelectedTile, pair->first) << "what the player sees stays";
   EXPECT_EQ(b.model.tile(selected).State, TILE_STATE::SELECTED);
   Board& back = *f.NewBoard();
-  back.Load(QuorvinSave::SaveType::Local);
+  back.Load(testing::SaveOf(f.app), QuorvinSave::SaveType::Local);
   ASSERT_EQ(back.BoardState, Board::BOARD_STATE::PLAYING);
   EXPECT_EQ(back.model.tile(selected).State, TILE_STATE::OPEN);
   EXPECT_EQ(back.SelectedTile, nullptr);
@@ -125,9 +126,9 @@ TEST(BoardSave, PairFlyingBackIsSavedOnTheBoard) {
   f.Settle();
   b.UndoTo(b.UndoList().back().second, false);
   ASSERT_FALSE(b.ListAnimationTileUndo.empty());
-  b.Save();
+  b.Save(testing::SaveOf(f.app));
   Board& back = *f.NewBoard();
-  back.Load(QuorvinSave::SaveType::Local);
+  back.Load(testing::SaveOf(f.app), QuorvinSave::SaveType::Local);
   ASSERT_EQ(back.BoardState, Board::BOARD_STATE::PLAYING);
   EXPECT_EQ(back.UndoList().size(), 1u);
   EXPECT_EQ(back.NumTilesLeft(), back.NumTilesInBoard() - 2);
@@ -167,7 +168,7 @@ TEST(BoardSave, SavesThatCannotBePlayedAreRefusedWhole) {
     BoardFixture f;
     testing::LogCollector log;
     WriteSave(f, c.tiles, c.undos);
-    f.board->Load(QuorvinSave::SaveType::Local);
+    f.board->Load(testing::SaveOf(f.app), QuorvinSave::SaveType::Local);
     EXPECT_EQ(f.board->BoardState, Board::BOARD_STATE::NONE);
     EXPECT_TRUE(f.board->model.BoardList.empty());
     EXPECT_TRUE(f.board->SpawnedList.empty());
@@ -180,7 +181,7 @@ TEST(BoardSave, RestoreMendsFacesAndStates) {
   // Face 50 does not exist in a set of 42: it folds as a tile-set switch folds it. A saved
   // selection comes back OPEN.
   WriteSave(f, "0-0-0-50-4|0-0-2-50-2|0-0-4-3-3|0-0-6-3-3", "0-0-4-0-0-6");
-  f.board->Load(QuorvinSave::SaveType::Local);
+  f.board->Load(testing::SaveOf(f.app), QuorvinSave::SaveType::Local);
   Board& b = *f.board;
   ASSERT_EQ(b.BoardState, Board::BOARD_STATE::PLAYING);
   ASSERT_EQ(b.NumTilesInBoard(), 4);
@@ -196,9 +197,9 @@ TEST(BoardSave, RestoreMendsFacesAndStates) {
 TEST(BoardSave, TutorialAndOtherSaveTypesAreNotRestored) {
   BoardFixture tutorial;
   WriteSave(tutorial, "0-0-0-1-2|0-0-2-1-2", "", Board::TUTORIAL_BOARD);
-  tutorial.board->Load(QuorvinSave::SaveType::Local);
+  tutorial.board->Load(testing::SaveOf(tutorial.app), QuorvinSave::SaveType::Local);
   EXPECT_EQ(tutorial.board->BoardState, Board::BOARD_STATE::NONE);
-  tutorial.board->Load(QuorvinSave::SaveType::Cloud);
+  tutorial.board->Load(testing::SaveOf(tutorial.app), QuorvinSave::SaveType::Cloud);
   EXPECT_EQ(tutorial.board->BoardState, Board::BOARD_STATE::NONE);
 }
 
@@ -210,15 +211,15 @@ TEST(BoardSave, SavedBoardOutsideTheCatalogueIsDropped) {
     BoardFixture f;
     testing::LogCollector log;
     WriteSave(f, "0-0-0-1-2|0-0-2-1-2", "");
-    QuorvinSave::SetString("s.s.board", file);
-    f.board->Load(QuorvinSave::SaveType::Local);
+    testing::SaveOf(f.app).SetString("s.s.board", file);
+    f.board->Load(testing::SaveOf(f.app), QuorvinSave::SaveType::Local);
     EXPECT_EQ(f.board->BoardState, Board::BOARD_STATE::NONE);
     EXPECT_TRUE(f.board->model.BoardList.empty());
     EXPECT_TRUE(log.Contains("Saved board not restored (no board of the catalogue"));
   }
   BoardFixture f;
   WriteSave(f, "0-0-0-1-2|0-0-2-1-2", "");  // the same save under a name of the catalogue
-  f.board->Load(QuorvinSave::SaveType::Local);
+  f.board->Load(testing::SaveOf(f.app), QuorvinSave::SaveType::Local);
   EXPECT_EQ(f.board->BoardState, Board::BOARD_STATE::PLAYING);
   EXPECT_EQ(f.board->BoardFile, "test/p");
 }
@@ -226,18 +227,18 @@ TEST(BoardSave, SavedBoardOutsideTheCatalogueIsDropped) {
 TEST(BoardSave, FinishedBoardIsNotInProgress) {
   BoardFixture f;
   ASSERT_TRUE(f.board->CreateBoard(f.AddLayout("w", rules::shapes::WideLayer(1, 4)), false));
-  f.board->Save();
-  EXPECT_TRUE(QuorvinSave::GetBool("s.s.state", false));
+  f.board->Save(testing::SaveOf(f.app));
+  EXPECT_TRUE(testing::SaveOf(f.app).GetBool("s.s.state", false));
   for (const rules::DealtPair& p : f.board->DealtPairs) {
     f.Tap(f.board->TileOf(p.tileA));
     f.Tap(f.board->TileOf(p.tileB));
   }
   ASSERT_EQ(f.board->BoardState, Board::BOARD_STATE::COMPLETED);
-  f.board->Save();
-  EXPECT_FALSE(QuorvinSave::GetBool("s.s.state", true));
-  EXPECT_FALSE(QuorvinSave::GetString("s.s.tiles", "").empty()) << "other keys stay";
+  f.board->Save(testing::SaveOf(f.app));
+  EXPECT_FALSE(testing::SaveOf(f.app).GetBool("s.s.state", true));
+  EXPECT_FALSE(testing::SaveOf(f.app).GetString("s.s.tiles", "").empty()) << "other keys stay";
   Board& next = *f.NewBoard();
-  next.Load(QuorvinSave::SaveType::Local);
+  next.Load(testing::SaveOf(f.app), QuorvinSave::SaveType::Local);
   EXPECT_EQ(next.BoardState, Board::BOARD_STATE::NONE);
 }
 

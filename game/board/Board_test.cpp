@@ -11,6 +11,7 @@
 #include "game/board/rules/MatchedPairs.h"
 #include "game/board/rules/PlayFormulas.h"
 #include "game/board/rules/TestShapes.h"
+#include "game/persistence/SaveTestSupport.h"
 
 namespace game {
 namespace {
@@ -66,7 +67,7 @@ TEST(Board, WholeBoardPlayedByTapsEndsCompletedWithStars) {
                                   std::to_string(rules::RoundedEventTime(t)));
   EXPECT_EQ(f.host.matchedCalls, 72);
   // The finish saves: the board is no longer in progress.
-  EXPECT_FALSE(QuorvinSave::GetBool("s.s.state", true));
+  EXPECT_FALSE(testing::SaveOf(f.app).GetBool("s.s.state", true));
   f.Settle();
   EXPECT_TRUE(b.ListAnimationTileMatch.empty());
 }

@@ -4,16 +4,16 @@ namespace game {
 
 using SaveType = QuorvinSave::SaveType;
 
-void BoardData::Save() const {
-  if (Completed) QuorvinSave::SetInt(SaveKey(), GetSaveInt());
+void BoardData::Save(const QuorvinSave& save) const {
+  if (Completed) save.SetInt(SaveKey(), GetSaveInt());
 }
 
-void BoardData::Load(SaveType saveType) {
+void BoardData::Load(const QuorvinSave& save, SaveType saveType) {
   const std::string key = SaveKey();
-  int32_t v = QuorvinSave::GetInt(key, board_record::kNoProgress, saveType,
-                                  QuorvinSave::OverwriteWith::CurrentSavetype);
+  int32_t v = save.GetInt(key, board_record::kNoProgress, saveType,
+                          QuorvinSave::OverwriteWith::CurrentSavetype);
   if (saveType != SaveType::Local) {
-    const int32_t local = QuorvinSave::GetInt(key, board_record::kNoProgress, SaveType::Local);
+    const int32_t local = save.GetInt(key, board_record::kNoProgress, SaveType::Local);
     v = board_record::Merge(local, v);
   }
   SetSaveInt(v);
@@ -41,8 +41,8 @@ void BoardData::ClearBoard() {
   Completed = false;
 }
 
-void BoardData::ClearSave() const {
-  QuorvinSave::DeleteKey(SaveKey());
+void BoardData::ClearSave(const QuorvinSave& save) const {
+  save.DeleteKey(SaveKey());
 }
 
 int32_t BoardData::GetNumCompletedStars() const {

@@ -42,15 +42,15 @@ class BoardData {
   std::string SaveKey() const { return board_record::SaveKey(BoardFile); }
 
   // Writes the save integer when completed; otherwise leaves the store untouched.
-  void Save() const;
+  void Save(const QuorvinSave& save) const;
   // Reads the record (merging with the local one when `saveType` is not Local).
-  void Load(QuorvinSave::SaveType saveType);
+  void Load(const QuorvinSave& save, QuorvinSave::SaveType saveType);
   // -1 clears the progress; a value that does not decode leaves the record as it is.
   void SetSaveInt(int32_t theValue);
   int32_t GetSaveInt() const;
   void ClearBoard();
   // Deletes the key from all three save maps.
-  void ClearSave() const;
+  void ClearSave(const QuorvinSave& save) const;
   int32_t GetNumCompletedStars() const;
 
   // A finish as the board play records it: stars gained star by star, the lower time kept

@@ -98,42 +98,42 @@ TEST_F(BoardDataTest, AValueThatDoesNotDecodeLeavesTheRecord) {
 }
 
 TEST_F(BoardDataTest, OnlyCompletedRecordsAreSavedAndClearSaveRemovesTheKey) {
-  record.Save();
+  record.Save(t.save());
   EXPECT_FALSE(t.manager->GetSavegameItem(key, ST::Local));
 
   record.SetSaveInt(111000083);
-  record.Save();
-  EXPECT_EQ(QuorvinSave::GetInt(key, -1), 111000083);
+  record.Save(t.save());
+  EXPECT_EQ(t.save().GetInt(key, -1), 111000083);
 
   // Cleared in memory only: the old key stays until ClearSave.
   record.ClearBoard();
-  record.Save();
-  EXPECT_EQ(QuorvinSave::GetInt(key, -1), 111000083);
-  record.ClearSave();
+  record.Save(t.save());
+  EXPECT_EQ(t.save().GetInt(key, -1), 111000083);
+  record.ClearSave(t.save());
   EXPECT_FALSE(t.manager->GetSavegameItem(key, ST::Local));
 }
 
 TEST_F(BoardDataTest, LoadReadsLocalAndMergesAnotherSave) {
-  record.Load(ST::Local);  // missing key
+  record.Load(t.save(), ST::Local);  // missing key
   EXPECT_FALSE(record.Completed);
 
-  QuorvinSave::SetInt(key, 111000200);
+  t.save().SetInt(key, 111000200);
   t.manager->AddSavegameItem(key, engine::Json(1000090), ST::QuorvinAccounts);
-  record.Load(ST::Local);
+  record.Load(t.save(), ST::Local);
   EXPECT_EQ(record.GetSaveInt(), 111000200);
-  record.Load(ST::QuorvinAccounts);
+  record.Load(t.save(), ST::QuorvinAccounts);
   EXPECT_EQ(record.GetSaveInt(), 111000090);
 
   // The other save lacks a key: the local value stands.
   BoardData other{"standard/002", 2};
-  QuorvinSave::SetInt(other.SaveKey(), 11000100);
-  other.Load(ST::Cloud);
+  t.save().SetInt(other.SaveKey(), 11000100);
+  other.Load(t.save(), ST::Cloud);
   EXPECT_EQ(other.GetSaveInt(), 11000100);
 
   // Only the other save has it.
   BoardData third{"standard/003", 3};
   t.manager->AddSavegameItem(third.SaveKey(), engine::Json(101000300), ST::Cloud);
-  third.Load(ST::Cloud);
+  third.Load(t.save(), ST::Cloud);
   EXPECT_EQ(third.GetSaveInt(), 101000300);
 }
 

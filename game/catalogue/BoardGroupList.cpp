@@ -35,24 +35,25 @@ void Complete(BoardData& r) {
   r.CompletedTime = 120;
 }
 
-void Clear(BoardData& r) {
-  r.ClearBoard();
-  r.ClearSave();
-}
-
-bool DidRate() {
-  if (!App::Current()) return false;
-  const auto& options = Globals::Get().options;
-  return options && options->DidRate;
+auto Clear(const QuorvinSave& save) {
+  return [save](BoardData& r) {
+    r.ClearBoard();
+    r.ClearSave(save);
+  };
 }
 
 }  // namespace
 
-BoardGroupList::BoardGroupList() : dateLastRanSetup(Today()) {}
+BoardGroupList::BoardGroupList(App& app) : app_(app) {
+  dateLastRanSetup = Today();
+}
 
-daily::Date BoardGroupList::Today() {
-  App* app = App::Current();
-  return daily::DateOnly(app ? app->services().wallClock.Now() : engine::WallClock().Now());
+daily::Date BoardGroupList::Today() const {
+  return daily::DateOnly(app_.services().wallClock.Now());
+}
+
+QuorvinSave BoardGroupList::Store() const {
+  return QuorvinSave::Of(app_.globals().saveManager, "The board records");
 }
 
 void BoardGroupList::SetHost(CatalogueHost* host) {
@@ -61,6 +62,10 @@ void BoardGroupList::SetHost(CatalogueHost* host) {
 }
 
 void BoardGroupList::Setup() {
+  Setup(Store());
+}
+
+void BoardGroupList::Setup(const QuorvinSave& save) {
   dateLastRanSetup = Today();
   if (host_ && !createdDailyItem_) {
     host_->CreateDailyBoardItem();
@@ -68,10 +73,11 @@ void BoardGroupList::Setup() {
   }
   const std::shared_ptr<BoardData> oldTutorial = TutorialBoardData;
   TutorialBoardData = std::make_shared<BoardData>(std::string(catalogue::TUTORIAL_BOARD), -1);
-  CreateDailyBoardDataItems();
+  CreateDailyBoardDataItems(save);
 
   ListAllBoardDataItems.clear();
-  const auto files = catalogue::CatalogueFiles(DidRate());
+  const std::shared_ptr<Options>& options = app_.globals().options;
+  const auto files = catalogue::CatalogueFiles(options && options->DidRate);
   ListAllBoardDataItems.reserve(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
     auto r = std::make_shared<BoardData>(files[i].file, static_cast<int32_t>(i + 1));
@@ -108,49 +114,50 @@ void BoardGroupList::MakeGroups() {
 void BoardGroupList::ForceSetup() {
   if (host_) host_->ResetDailySelection();
   hasRunSetup = false;
-  Load(SaveType::Local);
+  Load(Store(), SaveType::Local);
 }
 
-void BoardGroupList::Save() {
-  for (const auto& r : ListAllBoardDataItems) r->Save();
-  for (const auto& [file, r] : ListAllDailyBoardDataItems) r->Save();
+void BoardGroupList::Save(const QuorvinSave& save) {
+  for (const auto& r : ListAllBoardDataItems) r->Save(save);
+  for (const auto& [file, r] : ListAllDailyBoardDataItems) r->Save(save);
 }
 
-void BoardGroupList::Load(SaveType saveType) {
-  if (!hasRunSetup) Setup();
-  for (const auto& [file, r] : ListAllDailyBoardDataItems) r->Load(saveType);
-  for (const auto& r : ListAllBoardDataItems) r->Load(saveType);
+void BoardGroupList::Load(const QuorvinSave& save, SaveType saveType) {
+  if (!hasRunSetup) Setup(save);
+  for (const auto& [file, r] : ListAllDailyBoardDataItems) r->Load(save, saveType);
+  for (const auto& r : ListAllBoardDataItems) r->Load(save, saveType);
 }
 
-void BoardGroupList::CreateDailyBoardDataItems() {
+void BoardGroupList::CreateDailyBoardDataItems(const QuorvinSave& save) {
   ListAllDailyBoardDataItems.clear();
   const std::vector<daily::Date> dates = daily::WindowDates(Today());
   for (size_t i = 0; i < dates.size(); ++i) {
     auto r = std::make_shared<BoardData>(daily::GetDailyBoardPath(dates[i]),
                                          static_cast<int32_t>(i + 1));
     r->IsDailyExclusive = true;
-    r->Load(SaveType::Local);
+    r->Load(save, SaveType::Local);
     ListAllDailyBoardDataItems.emplace(r->BoardFile, std::move(r));
   }
   for (int32_t j = 1; j <= NUM_DAILY; ++j) {
     const std::string path = daily::DailyBoardPathOfNumber(j);
     if (!ListAllDailyBoardDataItems.contains(path)) {
-      QuorvinSave::DeleteKey(board_record::SaveKey(path));
+      save.DeleteKey(board_record::SaveKey(path));
     }
   }
 }
 
 void BoardGroupList::ClearBoards() {
-  for (const auto& r : ListAllBoardDataItems) Clear(*r);
-  for (const auto& [file, r] : ListAllDailyBoardDataItems) Clear(*r);
+  const auto clear = Clear(Store());
+  for (const auto& r : ListAllBoardDataItems) clear(*r);
+  for (const auto& [file, r] : ListAllDailyBoardDataItems) clear(*r);
 }
 
 void BoardGroupList::ResetBoardsToFrom(int32_t from, int32_t to) {
-  ForNumbers(ListAllBoardDataItems, from, to, Clear);
+  ForNumbers(ListAllBoardDataItems, from, to, Clear(Store()));
 }
 
 void BoardGroupList::ResetDailyBoardsToFrom(int32_t from, int32_t to) {
-  ForNumbers(ListAllDailyBoardDataItems, from, to, Clear);
+  ForNumbers(ListAllDailyBoardDataItems, from, to, Clear(Store()));
 }
 
 void BoardGroupList::CompleteBoardsToFrom(int32_t from, int32_t to) {

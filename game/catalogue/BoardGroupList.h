@@ -7,7 +7,9 @@
 // This is the data side of the group list screen; the screen reads the accessors below and
 // plugs itself in through CatalogueHost. A setup replaces every record object and runs only at
 // the start of a load, so new records never live without their progress for longer than that
-// load takes. Today is the App's wall clock's local date.
+// load takes. Today is the App's wall clock's local date. The App is handed in by the owner;
+// the save manager's steps hand in its store, and the other changes of records (a setup, a
+// reset) write to the App's, which must exist by then.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +26,7 @@
 
 namespace game {
 
+class App;
 class CatalogueHost;
 
 class BoardGroupList : public SaveOwner {
@@ -38,7 +41,7 @@ class BoardGroupList : public SaveOwner {
   static constexpr int32_t NUM_DAILY = daily::NUM_DAILY;
   static constexpr std::string_view PATH_DAILY = daily::PATH_DAILY;
 
-  BoardGroupList();
+  explicit BoardGroupList(App& app);
 
   catalogue::Records ListAllBoardDataItems;
   std::map<std::string, std::shared_ptr<BoardData>> ListAllDailyBoardDataItems;
@@ -50,12 +53,14 @@ class BoardGroupList : public SaveOwner {
 
   void SetHost(CatalogueHost* host);
 
+  App& app() const { return app_; }
+
   void Setup();
   void ForceSetup();
   // SaveOwner: every catalogue record, then every daily record.
-  void Save() override;
+  void Save(const QuorvinSave& save) override;
   // Sets up first when not yet done; then every daily record, then every catalogue record.
-  void Load(QuorvinSave::SaveType saveType) override;
+  void Load(const QuorvinSave& save, QuorvinSave::SaveType saveType) override;
 
   void ClearBoards();
   void ResetBoardsToFrom(int32_t from, int32_t to);
@@ -78,7 +83,7 @@ class BoardGroupList : public SaveOwner {
   }
   // Rebuilds the daily records of the window from the local save and deletes the keys of the
   // daily files that no date of the window uses.
-  void CreateDailyBoardDataItems();
+  void CreateDailyBoardDataItems(const QuorvinSave& save);
 
   // The group list's sections, made by each setup.
   const std::vector<std::shared_ptr<const BoardGroup>>& MainGroups() const { return mainGroups_; }
@@ -89,11 +94,15 @@ class BoardGroupList : public SaveOwner {
   std::pair<int32_t, int32_t> RateBoardNumbers() const;
 
   // Today's local date by the App's wall clock.
-  static daily::Date Today();
+  daily::Date Today() const;
 
  private:
+  void Setup(const QuorvinSave& save);
   void MakeGroups();
+  // The App's save store; an error (std::logic_error) before the App has one.
+  QuorvinSave Store() const;
 
+  App& app_;
   CatalogueHost* host_ = nullptr;
   bool createdDailyItem_ = false;
   std::vector<std::shared_ptr<const BoardGroup>> mainGroups_;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "game/catalogue/CatalogueTestSupport.h"
 
 namespace game {
@@ -12,9 +15,9 @@ using ST = QuorvinSave::SaveType;
 class BoardGroupListTest : public ::testing::Test {
  protected:
   testing::CatalogueTestApp c;
-  BoardGroupList list;
+  BoardGroupList list{c.t.app};
 
-  void SetUp() override { list.Load(ST::Local); }
+  void SetUp() override { list.Load(c.t.save(), ST::Local); }
   int32_t Position(const std::string& file) const { return list.FindBoardData(file) + 1; }
   BoardData& At(int32_t number) { return *list.ListAllBoardDataItems[number - 1]; }
 };
@@ -58,7 +61,7 @@ TEST_F(BoardGroupListTest, GroupsOfBothSections) {
 
 TEST_F(BoardGroupListTest, TheRateGroupShiftsPositionsButNotProgress) {
   At(301).SetSaveInt(111000083);  // new/new-001
-  list.Save();
+  list.Save(c.t.save());
   c.options->DidRate = true;
   list.ForceSetup();
 
@@ -116,18 +119,18 @@ TEST_F(BoardGroupListTest, CompleteAndResetRanges) {
   EXPECT_FALSE(At(6).Completed);
   EXPECT_EQ(list.CountNumAllStarsCompletedBoards(), 3);
   // Nothing reaches the store before a save.
-  EXPECT_EQ(QuorvinSave::GetInt("s.b.standard-003", -1), -1);
-  list.Save();
-  EXPECT_EQ(QuorvinSave::GetInt("s.b.standard-003", -1), 111000120);
+  EXPECT_EQ(c.t.save().GetInt("s.b.standard-003", -1), -1);
+  list.Save(c.t.save());
+  EXPECT_EQ(c.t.save().GetInt("s.b.standard-003", -1), 111000120);
 
   list.ResetBoardsToFrom(4, 4);
   EXPECT_FALSE(At(4).Completed);
-  EXPECT_EQ(QuorvinSave::GetInt("s.b.standard-004", -1), -1);
-  EXPECT_EQ(QuorvinSave::GetInt("s.b.standard-003", -1), 111000120);
+  EXPECT_EQ(c.t.save().GetInt("s.b.standard-004", -1), -1);
+  EXPECT_EQ(c.t.save().GetInt("s.b.standard-003", -1), 111000120);
 
   list.CompleteDailyBoardsToFrom(1, 2);
   EXPECT_EQ(list.CountNumAllStarsCompletedBoards(), 2);  // daily records do not count
-  list.Save();
+  list.Save(c.t.save());
   list.ResetDailyBoardsToFrom(2, 2);
   int completedDaily = 0;
   for (const auto& [file, r] : list.ListAllDailyBoardDataItems) completedDaily += r->Completed;
@@ -135,7 +138,7 @@ TEST_F(BoardGroupListTest, CompleteAndResetRanges) {
 
   list.ClearBoards();
   EXPECT_EQ(list.CountNumAllStarsCompletedBoards(), 0);
-  EXPECT_EQ(QuorvinSave::GetInt("s.b.standard-003", -1), -1);
+  EXPECT_EQ(c.t.save().GetInt("s.b.standard-003", -1), -1);
 }
 
 TEST_F(BoardGroupListTest, SaveAndLoadRoundTripThroughTheSaveText) {
@@ -196,6 +199,22 @@ TEST(CatalogueRules, ListTexts) {
   BoardData r;
   r.SetSaveInt(11000100);
   EXPECT_EQ(catalogue::StarsSpriteName(r), "stars-110");
+}
+
+// The list works on the App it was made for, whichever App was made or stepped last; a reset
+// without a save store is an error, not a change that silently goes nowhere.
+TEST_F(BoardGroupListTest, ResetsWriteToTheStoreOfTheListsOwnApp) {
+  At(5).SetSaveInt(111000083);
+  list.Save(c.t.save());
+  testing::SaveTestApp other(std::string{});
+  other.save().SetInt(At(5).SaveKey(), 7);
+  list.ResetBoardsToFrom(5, 5);
+  EXPECT_FALSE(c.t.manager->ListSaveItems.Contains(At(5).SaveKey()));
+  EXPECT_EQ(other.save().GetInt(At(5).SaveKey(), -1), 7);
+
+  c.t.app.globals().saveManager = nullptr;
+  EXPECT_THROW(list.ClearBoards(), std::logic_error);
+  c.t.app.globals().saveManager = c.t.manager;
 }
 
 }  // namespace

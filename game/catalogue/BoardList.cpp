@@ -11,10 +11,8 @@
 
 namespace game {
 
-bool SortOnStarsOption() {
-  if (!App::Current()) return false;
-  const auto& options = Globals::Get().options;
-  return options && options->SortOnStars;
+Options* BoardList::options() const {
+  return groups_.app().globals().options.get();
 }
 
 void BoardList::SetCurrentBoard(const std::string& file) {
@@ -34,7 +32,7 @@ void BoardList::SelectNextBoard() {
   } else if (CurrentBoardData) {
     p = groups_.FindBoardData(CurrentBoardData->BoardFile);
   }
-  if (SortOnStarsOption() && !all.empty()) {
+  if (options() && options()->SortOnStars && !all.empty()) {
     const auto first = std::min_element(all.begin(), all.end(), [](const auto& a, const auto& b) {
       return catalogue::StarsOrderLess(*a, *b);
     });
@@ -51,7 +49,7 @@ void BoardList::SelectedBoard(const std::shared_ptr<BoardData>& boardData) {
   if (!boardData) return;
   if (host_ && !host_->IsTilesetLoaded()) {
     const std::string name(Globals::OPTION_DEFAULT_TILESET);
-    if (App::Current() && Globals::Get().options) Globals::Get().options->Tileset = name;
+    if (Options* o = options()) o->Tileset = name;
     host_->LoadTileset(name);
     return;
   }
@@ -108,7 +106,7 @@ void BoardList::BuildList(LIST_TYPE listType) {
                       (listType == LIST_TYPE::UNFINISHED && !record->Completed);
     if (keep) ListCurrentBoardData.push_back(record);
   }
-  if (SortOnStarsOption()) catalogue::SortOnStars(ListCurrentBoardData);
+  if (options() && options()->SortOnStars) catalogue::SortOnStars(ListCurrentBoardData);
 }
 
 void BoardList::RelinkCurrentBoard(const std::shared_ptr<BoardData>& oldTutorial) {

@@ -18,6 +18,7 @@ namespace game {
 
 class BoardGroupList;
 class CatalogueHost;
+class Options;
 class PlayedBoards;
 
 class BoardList {
@@ -60,13 +61,12 @@ class BoardList {
 
  private:
   int32_t IndexInList(const BoardData* record) const;
+  // The game's options (the App's, through the group list), null before they exist.
+  Options* options() const;
 
   BoardGroupList& groups_;
   CatalogueHost* host_ = nullptr;
   PlayedBoards* playedBoards_ = nullptr;
 };
-
-// True when the game's SortOnStars option is on.
-bool SortOnStarsOption();
 
 }  // namespace game

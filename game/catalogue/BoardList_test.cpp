@@ -38,14 +38,14 @@ class BoardListTest : public ::testing::Test {
   BoardListTest() {
     groups.SetHost(&host);
     list.SetPlayedBoards(&c.played);
-    groups.Load(ST::Local);
+    groups.Load(c.t.save(), ST::Local);
   }
   BoardData& At(int32_t number) { return *groups.ListAllBoardDataItems[number - 1]; }
   std::string LastCreated() const { return host.created.empty() ? "" : host.created.back(); }
 
   testing::CatalogueTestApp c;
   FakeHost host;
-  BoardGroupList groups;
+  BoardGroupList groups{c.t.app};
   BoardList& list = groups.boardList;
 };
 

@@ -18,9 +18,9 @@ struct CatalogueTestApp {
   void Pin(const engine::LocalDateTime& today) { t.app.services().wallClock.Pin(today, 0); }
   // A fresh list loaded from the local save, as after a restart.
   std::unique_ptr<BoardGroupList> Loaded() {
-    auto list = std::make_unique<BoardGroupList>();
+    auto list = std::make_unique<BoardGroupList>(t.app);
     list->boardList.SetPlayedBoards(&played);
-    list->Load(QuorvinSave::SaveType::Local);
+    list->Load(t.save(), QuorvinSave::SaveType::Local);
     return list;
   }
 

@@ -104,8 +104,8 @@ TEST(DailyBoards, MonthView) {
 TEST(DailyRecords, TheWindowHasRecordsAndTheCleanupErasesWhatLeftIt) {
   testing::CatalogueTestApp c(D(2025, 2, 28));
   // Progress on the window's first day and on its last day (today).
-  QuorvinSave::SetInt(board_record::SaveKey(daily::GetDailyBoardPath(D(2024, 2, 1))), 1000100);
-  QuorvinSave::SetInt(board_record::SaveKey(daily::GetDailyBoardPath(D(2025, 2, 28))), 1000200);
+  c.t.save().SetInt(board_record::SaveKey(daily::GetDailyBoardPath(D(2024, 2, 1))), 1000100);
+  c.t.save().SetInt(board_record::SaveKey(daily::GetDailyBoardPath(D(2025, 2, 28))), 1000200);
   auto list = c.Loaded();
   ASSERT_EQ(list->ListAllDailyBoardDataItems.size(), 394u);
   const auto first = list->FindDailyBoardData(D(2024, 2, 1));
@@ -124,7 +124,7 @@ TEST(DailyRecords, TheWindowHasRecordsAndTheCleanupErasesWhatLeftIt) {
   // A stray key of a file that no date of the window uses is erased by the next setup.
   const std::string unused = daily::GetDailyBoardPath(D(2024, 1, 31));
   ASSERT_FALSE(list->FindDailyBoardData(unused));
-  QuorvinSave::SetInt(board_record::SaveKey(unused), 1000300);
+  c.t.save().SetInt(board_record::SaveKey(unused), 1000300);
 
   // The next day, 1 March: February of last year leaves the window and is erased.
   c.Pin(D(2025, 3, 1));

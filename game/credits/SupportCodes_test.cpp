@@ -76,7 +76,7 @@ class SupportCodesTest : public ::testing::Test {
   void SetUp() override {
     host.manager = c.t.manager.get();
     host.boards = &list;
-    list.Load(ST::Local);
+    list.Load(c.t.save(), ST::Local);
   }
   std::string Answered() {
     host.http.Poll();
@@ -85,7 +85,7 @@ class SupportCodesTest : public ::testing::Test {
   const engine::HttpRequest& LastRequest() const { return host.http.requests().back(); }
 
   testing::CatalogueTestApp c;
-  BoardGroupList list;
+  BoardGroupList list{c.t.app};
   RecordingHost host;
   SupportCodes codes{host};
 };
@@ -159,8 +159,8 @@ TEST_F(SupportCodesTest, DownloadedSaveReplacesTheLocalOneKeepingThisDevicesAcco
   c.t.manager = c.t.NewManager(host.dataFolder);
   c.t.app.globals().saveManager = c.t.manager;
   host.manager = c.t.manager.get();
-  QuorvinSave::SetString("qvracc.email", "me@example.org");
-  QuorvinSave::SetInt("s.stars", 5);
+  c.t.save().SetString("qvracc.email", "me@example.org");
+  c.t.save().SetInt("s.stars", 5);
   c.t.manager->SaveItems(false);
   const std::string before = c.t.store().Get("save").value();
 

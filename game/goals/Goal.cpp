@@ -27,11 +27,6 @@ std::string FormatGoalText(std::string_view text, int32_t value, int32_t value2)
   return out;
 }
 
-std::string Text(const std::string& id) {
-  if (!App::Current()) return {};
-  return LookUpText(Globals::Get(), id);
-}
-
 }  // namespace goals
 
 Goal::Goal(const GoalManager& manager, std::string id, std::string textId,
@@ -51,7 +46,7 @@ Goal::Goal(const GoalManager& manager, std::string id, std::string textId,
       manager_(manager) {}
 
 std::string Goal::GetDescription() const {
-  return goals::FormatGoalText(goals::Text("goal description " + TextID), GoalValue, GoalValue2);
+  return goals::FormatGoalText(manager_.Text("goal description " + TextID), GoalValue, GoalValue2);
 }
 
 int32_t Goal::GetGoalProgress() const {
@@ -63,8 +58,7 @@ int32_t Goal::GetGoalProgress() const {
     case GOAL_PROGRESS::FASTEST_TIME_COMPLETED:
       return manager_.FastestTimeOnAnyBoard;
     case GOAL_PROGRESS::STAR_COUNT: {
-      if (!App::Current()) return 0;
-      const auto& options = Globals::Get().options;
+      const auto& options = manager_.app().globals().options;
       return options ? options->StarsCount() : 0;
     }
     default:
@@ -81,7 +75,7 @@ void Goal::ObtainedGoal() {
     return;
   }
   if (!host || !host->IsMainSceneReady()) return;
-  const std::string text = goals::Text("goal completed") + " " + GetDescription();
+  const std::string text = manager_.Text("goal completed") + " " + GetDescription();
   const int32_t reward = StarReward;
   // Paid now: a quit before the popup shows must not lose them.
   host->PayStars(reward);
@@ -90,12 +84,12 @@ void Goal::ObtainedGoal() {
   Obtained = true;
 }
 
-void Goal::Save() const {
-  QuorvinSave::SetBool(SaveKey(), Obtained);
+void Goal::Save(const QuorvinSave& save) const {
+  save.SetBool(SaveKey(), Obtained);
 }
 
-void Goal::Load(QuorvinSave::SaveType saveType) {
-  Obtained = QuorvinSave::GetBool(SaveKey(), false, saveType, QuorvinSave::OverwriteWith::Highest);
+void Goal::Load(const QuorvinSave& save, QuorvinSave::SaveType saveType) {
+  Obtained = save.GetBool(SaveKey(), false, saveType, QuorvinSave::OverwriteWith::Highest);
 }
 
 }  // namespace game

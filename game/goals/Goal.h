@@ -57,8 +57,9 @@ class Goal {
   int32_t GetGoalProgress() const;
   void ObtainedGoal();
   std::string SaveKey() const { return "s.g." + ID; }
-  void Save() const;
-  void Load(QuorvinSave::SaveType saveType);
+  void Save(const QuorvinSave& save) const;
+  void Load(const QuorvinSave& save, QuorvinSave::SaveType saveType);
+  const GoalManager& manager() const { return manager_; }
 
  private:
   const GoalManager& manager_;
@@ -67,8 +68,6 @@ class Goal {
 namespace goals {
 // `text` with every '#' replaced by `value` and every '%' by `value2`.
 std::string FormatGoalText(std::string_view text, int32_t value, int32_t value2);
-// The text of `id` from the current App's texts, empty without them.
-std::string Text(const std::string& id);
 }  // namespace goals
 
 }  // namespace game

@@ -11,9 +11,10 @@ namespace {
 
 // The text of `id` ending in a blank (the number follows it), or " " when the current texts
 // lack it.
-std::string TextOrBlank(const char* id) {
-  if (!App::Current() || !Globals::Get().textManager) return " ";
-  const TextManager& texts = *Globals::Get().textManager;
+std::string TextOrBlank(const Goal& g, const char* id) {
+  const std::shared_ptr<TextManager>& manager = g.manager().app().globals().textManager;
+  if (!manager) return " ";
+  const TextManager& texts = *manager;
   if (!texts.Find(id)) return " ";
   return texts.GetText(id, " ");
 }
@@ -33,12 +34,12 @@ std::vector<Goal*> ListedGoals(const GoalManager& manager) {
 }
 
 std::string RewardLabel(const Goal& g) {
-  return TextOrBlank("reward") + std::to_string(g.StarReward);
+  return TextOrBlank(g, "reward") + std::to_string(g.StarReward);
 }
 
 std::string ProgressLabel(const Goal& g) {
   if (!g.ShowProgress) return {};
-  return TextOrBlank("progress") + std::to_string(g.GetGoalProgress()) + " / " +
+  return TextOrBlank(g, "progress") + std::to_string(g.GetGoalProgress()) + " / " +
          std::to_string(g.GoalValue);
 }
 

@@ -11,6 +11,7 @@
 #include "game/goals/GoalHost.h"
 #include "game/goals/GoalTable.h"
 #include "game/settings/Options.h"
+#include "game/settings/TextManager.h"
 
 namespace game {
 namespace {
@@ -29,7 +30,7 @@ bool ComboReached(const Goal& g, std::span<const float> times, double now) {
 
 }  // namespace
 
-GoalManager::GoalManager() {
+GoalManager::GoalManager(App& app) : app_(app) {
   for (const goals::GoalRow& row : goals::GoalTable()) {
     ListGoals.push_back(std::make_unique<Goal>(
         *this, std::string(row.id), std::string(row.textId),
@@ -54,28 +55,26 @@ GoalManager::GoalManager() {
   }
 }
 
-void GoalManager::Save() {
-  QuorvinSave::SetInt(KEY_NUM_COMPLETED_BOARDS, NumCompletedBoards);
-  QuorvinSave::SetInt(KEY_NUM_DAILY, NumDailyExclusiveCompletedBoards);
-  QuorvinSave::SetInt(KEY_FASTEST_TIME, FastestTimeOnAnyBoard);
-  QuorvinSave::SetInt(KEY_NUM_PLAYED_BOARDS, NumPlayedBoards);
-  for (const auto& g : ListGoals) g->Save();
+void GoalManager::Save(const QuorvinSave& save) {
+  save.SetInt(KEY_NUM_COMPLETED_BOARDS, NumCompletedBoards);
+  save.SetInt(KEY_NUM_DAILY, NumDailyExclusiveCompletedBoards);
+  save.SetInt(KEY_FASTEST_TIME, FastestTimeOnAnyBoard);
+  save.SetInt(KEY_NUM_PLAYED_BOARDS, NumPlayedBoards);
+  for (const auto& g : ListGoals) g->Save(save);
 }
 
-void GoalManager::Load(SaveType saveType) {
-  NumCompletedBoards = QuorvinSave::GetInt(KEY_NUM_COMPLETED_BOARDS, 0, saveType, Rule::Highest);
-  NumDailyExclusiveCompletedBoards = QuorvinSave::GetInt(KEY_NUM_DAILY, 0, saveType, Rule::Highest);
-  const int32_t localFastest = QuorvinSave::GetInt(KEY_FASTEST_TIME, 0, SaveType::Local);
-  const int32_t otherFastest =
-      QuorvinSave::GetInt(KEY_FASTEST_TIME, 0, saveType, Rule::CurrentSavetype);
+void GoalManager::Load(const QuorvinSave& save, SaveType saveType) {
+  NumCompletedBoards = save.GetInt(KEY_NUM_COMPLETED_BOARDS, 0, saveType, Rule::Highest);
+  NumDailyExclusiveCompletedBoards = save.GetInt(KEY_NUM_DAILY, 0, saveType, Rule::Highest);
+  const int32_t localFastest = save.GetInt(KEY_FASTEST_TIME, 0, SaveType::Local);
+  const int32_t otherFastest = save.GetInt(KEY_FASTEST_TIME, 0, saveType, Rule::CurrentSavetype);
   if (localFastest <= 0 || otherFastest <= 0) {
     FastestTimeOnAnyBoard = std::max({localFastest, otherFastest, 0});
   } else {
     FastestTimeOnAnyBoard = std::min(localFastest, otherFastest);
   }
-  NumPlayedBoards =
-      QuorvinSave::GetInt(KEY_NUM_PLAYED_BOARDS, NumCompletedBoards, saveType, Rule::Highest);
-  for (const auto& g : ListGoals) g->Load(saveType);
+  NumPlayedBoards = save.GetInt(KEY_NUM_PLAYED_BOARDS, NumCompletedBoards, saveType, Rule::Highest);
+  for (const auto& g : ListGoals) g->Load(save, saveType);
 }
 
 void GoalManager::SetCompletedBoard(const BoardData* theBoard) {
@@ -90,13 +89,16 @@ void GoalManager::SetCompletedBoard(const BoardData* theBoard) {
   CheckGoals();
 }
 
+std::string GoalManager::Text(const std::string& id) const {
+  return LookUpText(app_.globals(), id);
+}
+
 void GoalManager::RenewDailyReminder() {
-  App* app = App::Current();
-  if (!app || !host_) return;
-  const std::shared_ptr<Options>& options = app->globals().options;
+  if (!host_) return;
+  const std::shared_ptr<Options>& options = app_.globals().options;
   if (!options) return;
   try {
-    const int64_t delay = goals::DailyReminderDelaySeconds(app->services().wallClock.Now());
+    const int64_t delay = goals::DailyReminderDelaySeconds(app_.services().wallClock.Now());
     if (options->AndroidDailyNotificationId != -1) {
       host_->CancelLocalNotification(options->AndroidDailyNotificationId);
     }
@@ -104,7 +106,7 @@ void GoalManager::RenewDailyReminder() {
       LocalNotification n;
       n.delaySeconds = delay;
       n.title = std::string(Globals::GAMENAME);
-      n.subtitle = goals::Text("notification daily");
+      n.subtitle = Text("notification daily");
       n.tickerText = n.subtitle;
       n.extraData = "notification daily";
       n.smallIcon = "notification_small_icon";
@@ -126,9 +128,8 @@ void GoalManager::SetMatchedTile(std::span<const float> timesMatched, double gam
   }
 }
 
-double GoalManager::GameTime() {
-  App* app = App::Current();
-  return app ? app->services().clock.Time() : 0.0;
+double GoalManager::GameTime() const {
+  return app_.services().clock.Time();
 }
 
 bool GoalManager::CheckGoals() {

@@ -1,13 +1,15 @@
 #pragma once
 // The player's four lifetime statistics and the 37 goals, checked after every finish and every
 // match; also the daily reminder renewed by each daily board finished. One per run, held by
-// Globals as `goalManager`; the save manager's Goals step saves and loads it.
+// Globals as `goalManager`; the save manager's Goals step saves and loads it. The App it serves
+// (its texts, options and clocks) is handed in when it is made.
 //
 // Merging the fastest time from another save skips a 0 on either side (0 means "no time yet"),
 // so a save without a finish never hides the other side's best time.
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "game/catalogue/PlayedBoards.h"
@@ -16,6 +18,7 @@
 
 namespace game {
 
+class App;
 class BoardData;
 class GoalHost;
 
@@ -26,7 +29,7 @@ class GoalManager : public SaveOwner, public PlayedBoards {
   static constexpr const char* KEY_FASTEST_TIME = "s.stats.FastestTimeOnAnyBoard";
   static constexpr const char* KEY_NUM_PLAYED_BOARDS = "s.stats.NumPlayedBoards";
 
-  GoalManager();
+  explicit GoalManager(App& app);
   GoalManager(const GoalManager&) = delete;
   GoalManager& operator=(const GoalManager&) = delete;
 
@@ -74,12 +77,16 @@ class GoalManager : public SaveOwner, public PlayedBoards {
   int32_t FastestTimeOnAnyBoard = 0;
   int32_t NumPlayedBoards = 0;
 
+  App& app() const { return app_; }
+  // The text of `id` from the App's texts, empty without them.
+  std::string Text(const std::string& id) const;
+
   // Not owned; without a host no goal can be reached (there is nowhere to show it).
   void SetHost(GoalHost* host) { host_ = host; }
   GoalHost* host() const { return host_; }
 
-  void Save() override;
-  void Load(QuorvinSave::SaveType saveType) override;
+  void Save(const QuorvinSave& save) override;
+  void Load(const QuorvinSave& save, QuorvinSave::SaveType saveType) override;
 
   void SetPlayedBoard() override { ++NumPlayedBoards; }
   // A board (not the tutorial) was finished and its record updated; null only checks goals.
@@ -87,8 +94,7 @@ class GoalManager : public SaveOwner, public PlayedBoards {
   // After a match: `timesMatched` are the TimeMatched of the undo list, oldest first;
   // `gameTime` is the game time now.
   void SetMatchedTile(std::span<const float> timesMatched, double gameTime);
-  // The same for the board's undo list (entries with `TimeMatched`), at the current App's
-  // game time.
+  // The same for the board's undo list (entries with `TimeMatched`), at the App's game time.
   template <typename UndoList>
   void SetMatchedTile(const UndoList& undoList) {
     std::vector<float> times;
@@ -102,9 +108,10 @@ class GoalManager : public SaveOwner, public PlayedBoards {
   Goal* FindGoal(std::string_view id) const;
 
  private:
-  static double GameTime();
+  double GameTime() const;
   void RenewDailyReminder();
 
+  App& app_;
   GoalHost* host_ = nullptr;
 };
 

@@ -69,7 +69,7 @@ class GoalManagerTest : public ::testing::Test {
   testing::SaveTestApp t;
   std::shared_ptr<Options> options = std::make_shared<Options>();
   FakeHost host;
-  GoalManager goals;
+  GoalManager goals{t.app};
 };
 
 TEST_F(GoalManagerTest, TheTableInOrderWithItsReferences) {
@@ -206,7 +206,7 @@ TEST_F(GoalManagerTest, CombosByTheTimesOfTheLastMatches) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.times.size() << " matches at " << c.now);
-    GoalManager fresh;
+    GoalManager fresh(t.app);
     fresh.SetHost(&host);
     fresh.SetMatchedTile(c.times, c.now);
     EXPECT_EQ(fresh.GoalCombo1->Obtained, c.combo1);
@@ -235,7 +235,7 @@ TEST_F(GoalManagerTest, StatisticsAndGoalsSurviveASaveAndALoad) {
   t.manager->SetOwner(SaveStep::Goals, nullptr);
 
   t.app.globals().saveManager = t.NewManager();
-  GoalManager again;
+  GoalManager again(t.app);
   t.app.globals().saveManager->SetOwner(SaveStep::Goals, &again);
   t.app.globals().saveManager->Load(ST::Local);
   t.app.globals().saveManager->SetOwner(SaveStep::Goals, nullptr);
@@ -247,31 +247,31 @@ TEST_F(GoalManagerTest, StatisticsAndGoalsSurviveASaveAndALoad) {
   EXPECT_FALSE(again.GoalCompleteBoards5->Obtained);
 
   // A save from before boards played were counted: they default to the boards completed.
-  QuorvinSave::DeleteKey(GoalManager::KEY_NUM_PLAYED_BOARDS);
-  again.Load(ST::Local);
+  t.save().DeleteKey(GoalManager::KEY_NUM_PLAYED_BOARDS);
+  again.Load(t.save(), ST::Local);
   EXPECT_EQ(again.NumPlayedBoards, 120);
 }
 
 TEST_F(GoalManagerTest, MergingAnotherSave) {
-  QuorvinSave::SetInt(GoalManager::KEY_NUM_COMPLETED_BOARDS, 10);
-  QuorvinSave::SetInt(GoalManager::KEY_FASTEST_TIME, 0);
-  QuorvinSave::SetBool("s.g.combo2", false);
+  t.save().SetInt(GoalManager::KEY_NUM_COMPLETED_BOARDS, 10);
+  t.save().SetInt(GoalManager::KEY_FASTEST_TIME, 0);
+  t.save().SetBool("s.g.combo2", false);
   auto other = [&](const char* key, engine::Json v) {
     t.manager->AddSavegameItem(key, std::move(v), ST::QuorvinAccounts);
   };
   other(GoalManager::KEY_NUM_COMPLETED_BOARDS, engine::Json(30));
   other(GoalManager::KEY_FASTEST_TIME, engine::Json(80));
   other("s.g.combo2", engine::Json(true));
-  goals.Load(ST::QuorvinAccounts);
+  goals.Load(t.save(), ST::QuorvinAccounts);
   EXPECT_EQ(goals.NumCompletedBoards, 30);
   EXPECT_EQ(goals.FastestTimeOnAnyBoard, 80);  // a side without a time does not hide one
   EXPECT_TRUE(goals.GoalCombo2->Obtained);
 
-  QuorvinSave::SetInt(GoalManager::KEY_FASTEST_TIME, 60);
-  goals.Load(ST::QuorvinAccounts);
+  t.save().SetInt(GoalManager::KEY_FASTEST_TIME, 60);
+  goals.Load(t.save(), ST::QuorvinAccounts);
   EXPECT_EQ(goals.FastestTimeOnAnyBoard, 60);
-  QuorvinSave::SetInt(GoalManager::KEY_FASTEST_TIME, 90);
-  goals.Load(ST::QuorvinAccounts);
+  t.save().SetInt(GoalManager::KEY_FASTEST_TIME, 90);
+  goals.Load(t.save(), ST::QuorvinAccounts);
   EXPECT_EQ(goals.FastestTimeOnAnyBoard, 80);
 }
 

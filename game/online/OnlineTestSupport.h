@@ -16,13 +16,13 @@ namespace game::testing {
 
 inline void MakeOnlineObjects(App& app) {
   Globals& g = app.globals();
-  g.textManager = std::make_shared<TextManager>();
+  g.textManager = std::make_shared<TextManager>(app.services().resources.get());
   g.textManager->Refresh();
   ReplacePcBuildText();
   g.options = std::make_shared<Options>();
   g.onlineOptions = std::make_shared<OnlineOptions>();
   g.onlineOptions->UseServer(app.options().serverBase);
-  g.goalManager = std::make_shared<GoalManager>();
+  g.goalManager = std::make_shared<GoalManager>(app);
 }
 
 }  // namespace game::testing

@@ -186,7 +186,13 @@ void QuorvinNetwork::ProcessTextFile(std::string_view body) {
   Globals& g = Globals::Get();
   const FeedSections sections = ParseFeedSections(body);
   if (!sections.optionsText.empty() && g.onlineOptions) {
-    g.onlineOptions->ProcessText(sections.optionsText);
+    if (g.saveManager) {
+      g.onlineOptions->ProcessText(sections.optionsText, QuorvinSave(*g.saveManager));
+    } else {
+      // No save store yet: the options hold for this run only, and the log says so.
+      g.onlineOptions->ParseText(sections.optionsText);
+      engine::Log::Error("The feed's options are not saved: there is no save store yet");
+    }
     // The feed may have moved the content server; connectivity follows it.
     services().device->WatchServer(g.onlineOptions->feedurl);
   }

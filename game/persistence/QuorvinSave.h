@@ -1,16 +1,20 @@
 #pragma once
-// The facade of the key-value save store. Every call goes to the save manager of the current
-// App (its `Globals::saveManager`); there is no state here. Setters change the local map in
-// memory only; the save manager's Save persists it.
+// The facade of the key-value save store: a handle on one save manager (the App's
+// `Globals::saveManager`), handed to whoever reads or writes the save by the owner that holds
+// the manager. It holds nothing else. Setters change the local map in memory only; the save
+// manager's Save persists it.
 //
 // Reading from another save type (cloud or accounts) merges that copy's value with the local
-// one by the caller's rule; the caller writes the result back with a setter. With no current
-// App or no manager, setters do nothing and getters give their default.
+// one by the caller's rule; the caller writes the result back with a setter. A handle always
+// has a manager: one cannot be made without it (see Of), so no call is ever dropped.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace game {
+
+class QuorvinSaveManager;
 
 class QuorvinSave {
  public:
@@ -22,29 +26,36 @@ class QuorvinSave {
   static constexpr const char* CLOUD_PREFIX = "c.";
   static constexpr const char* QUORVIN_ACCOUNTS_PREFIX = "k.";
 
-  static void SetInt(const std::string& key, int32_t value);
-  // Stored as text: general format, at most 7 significant digits, invariant ('.' decimal).
-  static void SetFloat(const std::string& key, float value);
-  static void SetString(const std::string& key, const std::string& value);
-  static void SetBool(const std::string& key, bool value);
+  explicit QuorvinSave(QuorvinSaveManager& manager) : manager_(&manager) {}
+  // The store of `manager`. There is none without a manager: asking then is a fault of the
+  // caller's set-up and throws std::logic_error naming `user`, never a silent no-op.
+  static QuorvinSave Of(const std::shared_ptr<QuorvinSaveManager>& manager, const char* user);
 
-  static int32_t GetInt(const std::string& key, int32_t defaultValue,
-                        SaveType saveType = SaveType::Local,
-                        OverwriteWith overwriteWith = OverwriteWith::CurrentSavetype);
-  static float GetFloat(const std::string& key, float defaultValue,
-                        SaveType saveType = SaveType::Local,
-                        OverwriteWith overwriteWith = OverwriteWith::CurrentSavetype);
+  QuorvinSaveManager& manager() const { return *manager_; }
+
+  void SetInt(const std::string& key, int32_t value) const;
+  // Stored as text: general format, at most 7 significant digits, invariant ('.' decimal).
+  void SetFloat(const std::string& key, float value) const;
+  void SetString(const std::string& key, const std::string& value) const;
+  void SetBool(const std::string& key, bool value) const;
+
+  int32_t GetInt(const std::string& key, int32_t defaultValue, SaveType saveType = SaveType::Local,
+                 OverwriteWith overwriteWith = OverwriteWith::CurrentSavetype) const;
+  float GetFloat(const std::string& key, float defaultValue, SaveType saveType = SaveType::Local,
+                 OverwriteWith overwriteWith = OverwriteWith::CurrentSavetype) const;
   // A stored value that is not a bool reads as missing.
-  static bool GetBool(const std::string& key, bool defaultValue,
-                      SaveType saveType = SaveType::Local,
-                      OverwriteWith overwriteWith = OverwriteWith::CurrentSavetype);
+  bool GetBool(const std::string& key, bool defaultValue, SaveType saveType = SaveType::Local,
+               OverwriteWith overwriteWith = OverwriteWith::CurrentSavetype) const;
   // A stored value that is not a text reads as missing.
-  static std::string GetString(const std::string& key, const std::string& defaultValue,
-                               SaveType saveType = SaveType::Local,
-                               const SpecialMergeFunction& specialMergeFunction = nullptr);
+  std::string GetString(const std::string& key, const std::string& defaultValue,
+                        SaveType saveType = SaveType::Local,
+                        const SpecialMergeFunction& specialMergeFunction = nullptr) const;
 
   // Removes a preference entry of that exact name, then the key from all three maps.
-  static void DeleteKey(const std::string& key);
+  void DeleteKey(const std::string& key) const;
+
+ private:
+  QuorvinSaveManager* manager_;
 };
 
 }  // namespace game

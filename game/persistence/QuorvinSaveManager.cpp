@@ -300,7 +300,7 @@ void QuorvinSaveManager::Save(bool saveQuorvinCloud, bool saveBoard) {
   for (SaveStep step :
        {SaveStep::Options, SaveStep::BoardGroups, SaveStep::Board, SaveStep::Goals}) {
     if (step == SaveStep::Board && !saveBoard) continue;
-    if (SaveOwner* owner = Owner(step)) owner->Save();
+    if (SaveOwner* owner = Owner(step)) owner->Save(QuorvinSave(*this));
   }
   SaveItems(saveQuorvinCloud);
 }
@@ -308,9 +308,11 @@ void QuorvinSaveManager::Save(bool saveQuorvinCloud, bool saveBoard) {
 void QuorvinSaveManager::Load(SaveType saveType) {
   LoadItems(saveType);
   for (SaveStep step : {SaveStep::Options, SaveStep::BoardGroups, SaveStep::Goals}) {
-    if (SaveOwner* owner = Owner(step)) owner->Load(saveType);
+    if (SaveOwner* owner = Owner(step)) owner->Load(QuorvinSave(*this), saveType);
   }
-  if (SaveOwner* online = Owner(SaveStep::OnlineOptions)) online->Load(SaveType::Local);
+  if (SaveOwner* online = Owner(SaveStep::OnlineOptions)) {
+    online->Load(QuorvinSave(*this), SaveType::Local);
+  }
 }
 
 }  // namespace game

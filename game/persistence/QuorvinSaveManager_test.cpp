@@ -50,10 +50,10 @@ class TempDir {
 
 TEST(QuorvinSaveManager, SaveTextRoundTripsEveryKindInOrder) {
   testing::SaveTestApp t;
-  QuorvinSave::SetInt("s.b.standard-001", 7);
-  QuorvinSave::SetBool("s.o.QuickMatch", true);
-  QuorvinSave::SetString("s.o.Tileset", "classic6 \"quoted\" \xC3\xA9\xF0\x9F\x98\x80");
-  QuorvinSave::SetFloat("s.o.MusicVolume", 0.4f);
+  t.save().SetInt("s.b.standard-001", 7);
+  t.save().SetBool("s.o.QuickMatch", true);
+  t.save().SetString("s.o.Tileset", "classic6 \"quoted\" \xC3\xA9\xF0\x9F\x98\x80");
+  t.save().SetFloat("s.o.MusicVolume", 0.4f);
   t.manager->AddSavegameItem("big", Json(int64_t{1} << 40), ST::Local);
   t.manager->AddSavegameItem("frac", Json(2.5), ST::Local);
   t.manager->AddSavegameItem("nothing", Json(), ST::Local);
@@ -74,9 +74,9 @@ TEST(QuorvinSaveManager, SaveTextRoundTripsEveryKindInOrder) {
 
 TEST(QuorvinSaveManager, TextsThatAreNotUtf8CannotSpoilTheSaveText) {
   testing::SaveTestApp t;
-  QuorvinSave::SetString("bytes", "a\xFF\xC3");
-  QuorvinSave::SetString("lone surrogate", "\xED\xA0\x80");
-  QuorvinSave::SetInt("key \xFE", 1);
+  t.save().SetString("bytes", "a\xFF\xC3");
+  t.save().SetString("lone surrogate", "\xED\xA0\x80");
+  t.save().SetInt("key \xFE", 1);
   t.manager->SaveItems(false);
   auto again = t.NewManager();
   EXPECT_EQ(again->LoadItems(ST::Local).status, Status::Loaded);
@@ -87,8 +87,8 @@ TEST(QuorvinSaveManager, TextsThatAreNotUtf8CannotSpoilTheSaveText) {
 
 TEST(QuorvinSaveManager, ListFormIsWhatTheAccountsServerGetsAndReadsBack) {
   testing::SaveTestApp t;
-  QuorvinSave::SetInt("a", 1);
-  QuorvinSave::SetString("b", "x");
+  t.save().SetInt("a", 1);
+  t.save().SetString("b", "x");
   EXPECT_EQ(Unscramble(t.manager->MakeOldSaveString(t.manager->ListSaveItems)),
             "[{\"ID\":\"a\",\"Value\":1},{\"ID\":\"b\",\"Value\":\"x\"}]");
 
@@ -151,7 +151,7 @@ TEST(QuorvinSaveManager, DamagedSlotLoadsWhatItCanAndIsKeptAside) {
     EXPECT_TRUE(log.Contains("Save slot 'save'")) << c.name;
 
     // The game goes on: the next save writes a good slot and the copy stays.
-    QuorvinSave::SetInt("after", 1);
+    t.save().SetInt("after", 1);
     t.manager->SaveItems(false);
     EXPECT_NE(Unscramble(*t.store().Get("save")), "<undecodable>") << c.name;
     EXPECT_EQ(ReadFile(aside), c.slotText) << c.name;
@@ -230,11 +230,11 @@ TEST(QuorvinSaveManager, DamagedSlotWithoutDataFolderIsKeptInThePreferences) {
 struct Recorder : SaveOwner, AccountsSaveSink {
   Recorder(std::vector<std::string>& l, std::string n, QuorvinSaveManager* m = nullptr)
       : log(l), name(std::move(n)), manager(m) {}
-  void Save() override {
+  void Save(const QuorvinSave& save) override {
     log.push_back(name + ".Save");
-    QuorvinSave::SetString("written by", name);
+    save.SetString("written by", name);
   }
-  void Load(ST type) override {
+  void Load(const QuorvinSave& /*save*/, ST type) override {
     // The slot is read before any owner loads.
     const bool slotRead = manager && manager->Map(type).Contains("from slot");
     log.push_back(name + ".Load" + std::to_string(static_cast<int>(type)) +
@@ -333,11 +333,12 @@ TEST(QuorvinSaveManager, QuitWhileAnAutoSaveIsWrittenKeepsTheLastSave) {
     App app(o, std::move(over));
     auto manager = QuorvinSaveManager::CreateFor(app);
     app.globals().saveManager = manager;
-    QuorvinSave::SetInt("s.b.standard-001", 1);
+    const QuorvinSave save(*manager);
+    save.SetInt("s.b.standard-001", 1);
     manager->Save(false, true);
     app.services().store->Flush();  // as the auto-save does; the writer is at it now
-    QuorvinSave::SetInt("s.b.standard-001", 2);
-    QuorvinSave::SetInt("s.b.standard-002", 5);
+    save.SetInt("s.b.standard-001", 2);
+    save.SetInt("s.b.standard-002", 5);
     manager->Save(false, true);
     app.runtime().Quit();
   }

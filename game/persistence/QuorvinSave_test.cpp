@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "game/persistence/SaveTestSupport.h"
 
@@ -23,6 +24,7 @@ class QuorvinSaveTest : public ::testing::Test {
     t.manager->AddSavegameItem(key, std::move(v), type);
   }
   testing::SaveTestApp t;
+  QuorvinSave q{*t.manager};
 };
 
 TEST_F(QuorvinSaveTest, GetIntConvertsNumbersOnlyAndClampsToTheIntRange) {
@@ -46,9 +48,9 @@ TEST_F(QuorvinSaveTest, GetIntConvertsNumbersOnlyAndClampsToTheIntRange) {
   };
   for (const Case& c : cases) {
     Put(ST::Local, "k", c.stored);
-    EXPECT_EQ(Q::GetInt("k", 99), c.expected) << c.stored.Dump();
+    EXPECT_EQ(q.GetInt("k", 99), c.expected) << c.stored.Dump();
   }
-  EXPECT_EQ(Q::GetInt("never written", 42), 42);
+  EXPECT_EQ(q.GetInt("never written", 42), 42);
 }
 
 TEST_F(QuorvinSaveTest, GetFloatReadsInvariantTextAndNumbers) {
@@ -72,36 +74,36 @@ TEST_F(QuorvinSaveTest, GetFloatReadsInvariantTextAndNumbers) {
   };
   for (const Case& c : cases) {
     Put(ST::Local, "k", c.stored);
-    EXPECT_EQ(Q::GetFloat("k", 9.f), c.expected) << c.stored.Dump();
+    EXPECT_EQ(q.GetFloat("k", 9.f), c.expected) << c.stored.Dump();
   }
 }
 
 TEST_F(QuorvinSaveTest, BoolsAndTextsOfAnotherKindReadAsMissing) {
   Put(ST::Local, "b", Json("true"));
   Put(ST::Local, "s", Json(5));
-  EXPECT_TRUE(Q::GetBool("b", true));
-  EXPECT_FALSE(Q::GetBool("b", false));
-  EXPECT_EQ(Q::GetString("s", "dflt"), "dflt");
+  EXPECT_TRUE(q.GetBool("b", true));
+  EXPECT_FALSE(q.GetBool("b", false));
+  EXPECT_EQ(q.GetString("s", "dflt"), "dflt");
   // Also from another save: the wrong kind there leaves the local value.
-  Q::SetBool("b2", true);
+  q.SetBool("b2", true);
   Put(ST::Cloud, "b2", Json(0));
-  EXPECT_TRUE(Q::GetBool("b2", false, ST::Cloud, OW::CurrentSavetype));
-  Q::SetString("s2", "");
+  EXPECT_TRUE(q.GetBool("b2", false, ST::Cloud, OW::CurrentSavetype));
+  q.SetString("s2", "");
   Put(ST::QuorvinAccounts, "s2", Json::MakeObject());
-  EXPECT_EQ(Q::GetString("s2", "", ST::QuorvinAccounts), "");
+  EXPECT_EQ(q.GetString("s2", "", ST::QuorvinAccounts), "");
 }
 
 TEST_F(QuorvinSaveTest, SetFloatStoresInvariantTextWithSevenDigits) {
-  Q::SetFloat("f", 0.4f);
+  q.SetFloat("f", 0.4f);
   EXPECT_EQ(*t.manager->ListSaveItems.Find("f"), Json("0.4"));
-  EXPECT_EQ(Q::GetFloat("f", 1.f), 0.4f);
-  EXPECT_EQ(Q::GetInt("f", 8), 8);  // a text is no integer
-  Q::SetFloat("f", 1.f / 3.f);
+  EXPECT_EQ(q.GetFloat("f", 1.f), 0.4f);
+  EXPECT_EQ(q.GetInt("f", 8), 8);  // a text is no integer
+  q.SetFloat("f", 1.f / 3.f);
   EXPECT_EQ(*t.manager->ListSaveItems.Find("f"), Json("0.3333333"));
-  Q::SetFloat("f", 1e10f);
-  EXPECT_EQ(Q::GetFloat("f", 0.f), 1e10f);
-  Q::SetInt("f", 3);  // a setter replaces whatever kind was there
-  EXPECT_EQ(Q::GetInt("f", 0), 3);
+  q.SetFloat("f", 1e10f);
+  EXPECT_EQ(q.GetFloat("f", 0.f), 1e10f);
+  q.SetInt("f", 3);  // a setter replaces whatever kind was there
+  EXPECT_EQ(q.GetInt("f", 0), 3);
 }
 
 TEST_F(QuorvinSaveTest, NumbersFromAnotherSaveMergeByTheRule) {
@@ -123,24 +125,24 @@ TEST_F(QuorvinSaveTest, NumbersFromAnotherSaveMergeByTheRule) {
   for (ST other : {ST::Cloud, ST::QuorvinAccounts}) {
     for (const Case& c : cases) {
       t.manager->Map(other).Clear();
-      Q::SetInt("n", 5);
-      Q::SetFloat("x", 5.f);
+      q.SetInt("n", 5);
+      q.SetFloat("x", 5.f);
       if (c.other) {
         Put(other, "n", Json(*c.other));
         Put(other, "x", Json(std::to_string(*c.other)));
       }
-      EXPECT_EQ(Q::GetInt("n", 0, other, c.rule), c.expected);
-      EXPECT_EQ(Q::GetFloat("x", 0.f, other, c.rule), static_cast<float>(c.expected));
+      EXPECT_EQ(q.GetInt("n", 0, other, c.rule), c.expected);
+      EXPECT_EQ(q.GetFloat("x", 0.f, other, c.rule), static_cast<float>(c.expected));
     }
   }
   // Neither save has the key: the default. Only the other has it: merged with the default.
-  EXPECT_EQ(Q::GetInt("none", 4, ST::Cloud, OW::Highest), 4);
+  EXPECT_EQ(q.GetInt("none", 4, ST::Cloud, OW::Highest), 4);
   Put(ST::Cloud, "only", Json(9));
-  EXPECT_EQ(Q::GetInt("only", 4, ST::Cloud, OW::Lowest), 4);
-  EXPECT_EQ(Q::GetInt("only", 4, ST::Cloud, OW::Highest), 9);
+  EXPECT_EQ(q.GetInt("only", 4, ST::Cloud, OW::Lowest), 4);
+  EXPECT_EQ(q.GetInt("only", 4, ST::Cloud, OW::Highest), 9);
   // An unconvertible other value counts as the local one.
   Put(ST::Cloud, "n", Json("12"));
-  EXPECT_EQ(Q::GetInt("n", 0, ST::Cloud, OW::CurrentSavetype), 5);
+  EXPECT_EQ(q.GetInt("n", 0, ST::Cloud, OW::CurrentSavetype), 5);
 }
 
 TEST_F(QuorvinSaveTest, BoolsFromAnotherSaveMergeByTheRule) {
@@ -155,48 +157,53 @@ TEST_F(QuorvinSaveTest, BoolsFromAnotherSaveMergeByTheRule) {
       {true, true, OW::Lowest, true},           {false, false, OW::Highest, false},
   };
   for (const Case& c : cases) {
-    Q::SetBool("b", c.local);
+    q.SetBool("b", c.local);
     Put(ST::Cloud, "b", Json(c.other));
-    EXPECT_EQ(Q::GetBool("b", !c.local, ST::Cloud, c.rule), c.expected)
+    EXPECT_EQ(q.GetBool("b", !c.local, ST::Cloud, c.rule), c.expected)
         << c.other << c.local << static_cast<int>(c.rule);
   }
 }
 
 TEST_F(QuorvinSaveTest, TextsFromAnotherSaveOnlyFillAnEmptyLocalValue) {
   Put(ST::Cloud, "s", Json("xyz"));
-  EXPECT_EQ(Q::GetString("s", "classic6", ST::Cloud), "classic6");
-  EXPECT_EQ(Q::GetString("s", "", ST::Cloud), "xyz");
-  Q::SetString("s", "abc");
-  EXPECT_EQ(Q::GetString("s", "", ST::Cloud), "abc");
-  Q::SetString("s", "");
-  EXPECT_EQ(Q::GetString("s", "dflt", ST::Cloud), "xyz");
+  EXPECT_EQ(q.GetString("s", "classic6", ST::Cloud), "classic6");
+  EXPECT_EQ(q.GetString("s", "", ST::Cloud), "xyz");
+  q.SetString("s", "abc");
+  EXPECT_EQ(q.GetString("s", "", ST::Cloud), "abc");
+  q.SetString("s", "");
+  EXPECT_EQ(q.GetString("s", "dflt", ST::Cloud), "xyz");
   auto join = [](const std::string& l, const std::string& o) { return l + "|" + o; };
-  Q::SetString("s", "abc");
-  EXPECT_EQ(Q::GetString("s", "", ST::Cloud, join), "abc|xyz");
-  EXPECT_EQ(Q::GetString("absent", "d", ST::Cloud, join), "d");
+  q.SetString("s", "abc");
+  EXPECT_EQ(q.GetString("s", "", ST::Cloud, join), "abc|xyz");
+  EXPECT_EQ(q.GetString("absent", "d", ST::Cloud, join), "d");
 }
 
 TEST_F(QuorvinSaveTest, DeleteKeyRemovesTheKeyEverywhere) {
-  Q::SetInt("k", 1);
+  q.SetInt("k", 1);
   Put(ST::Cloud, "k", Json(2));
   Put(ST::QuorvinAccounts, "k", Json(3));
   t.store().Set("k", "plain entry");
   t.store().Set("other", "stays");
-  Q::DeleteKey("k");
+  q.DeleteKey("k");
   for (ST type : {ST::Local, ST::Cloud, ST::QuorvinAccounts}) {
-    EXPECT_EQ(Q::GetInt("k", -1, type, OW::Highest), -1);
+    EXPECT_EQ(q.GetInt("k", -1, type, OW::Highest), -1);
     EXPECT_FALSE(t.manager->Map(type).Contains("k"));
   }
   EXPECT_FALSE(t.store().Has("k"));
   EXPECT_TRUE(t.store().Has("other"));
 }
 
-TEST(QuorvinSaveWithoutManager, SettersDoNothingAndGettersGiveTheDefault) {
+TEST(QuorvinSaveWithoutManager, AskingForTheStoreIsAnErrorNamingTheCaller) {
   App app;
-  Q::SetInt("k", 1);
-  Q::DeleteKey("k");
-  EXPECT_EQ(Q::GetInt("k", 3), 3);
-  EXPECT_EQ(Q::GetString("k", "d", ST::Cloud), "d");
+  try {
+    QuorvinSave::Of(app.globals().saveManager, "The test");
+    FAIL() << "a store without a manager";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("The test"), std::string::npos) << e.what();
+  }
+  testing::SaveTestApp t;
+  QuorvinSave::Of(t.manager, "The test").SetInt("k", 1);
+  EXPECT_EQ(*t.manager->ListSaveItems.Find("k"), Json(1));
 }
 
 }  // namespace

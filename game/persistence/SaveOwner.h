@@ -7,12 +7,12 @@
 namespace game {
 
 // A part that writes its keys into the local map on every save and reads them back (merging
-// from another save type) on every load.
+// from another save type) on every load. The manager hands in its own store each time.
 class SaveOwner {
  public:
   virtual ~SaveOwner() = default;
-  virtual void Save() = 0;
-  virtual void Load(QuorvinSave::SaveType saveType) = 0;
+  virtual void Save(const QuorvinSave& save) = 0;
+  virtual void Load(const QuorvinSave& save, QuorvinSave::SaveType saveType) = 0;
 };
 
 // The accounts client's side of a save: it gets the list form of the save text and decides

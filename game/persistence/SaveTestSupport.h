@@ -14,6 +14,11 @@ namespace game::testing {
 
 inline const engine::LocalDateTime kTestNow{2024, 3, 5, 10, 20, 30};
 
+// The store of `app`'s save manager, which the test must have made.
+inline QuorvinSave SaveOf(App& app) {
+  return QuorvinSave::Of(app.globals().saveManager, "The test");
+}
+
 struct SaveTestApp {
   explicit SaveTestApp(std::string dataFolder = {}) {
     app.services().wallClock.Pin(kTestNow, 0);
@@ -26,6 +31,8 @@ struct SaveTestApp {
                                                 &app.services().wallClock);
   }
   engine::PrefsStore& store() { return *app.services().store; }
+  // The store of the App's current manager, as its owners are handed it.
+  QuorvinSave save() { return QuorvinSave::Of(app.globals().saveManager, "The test"); }
 
   App app;
   std::shared_ptr<QuorvinSaveManager> manager;

@@ -8,17 +8,19 @@
 
 namespace game {
 
-QuorvinPlatform::QuorvinPlatform() : QuorvinPlatform(std::make_unique<DesktopReminders>()) {}
+QuorvinPlatform::QuorvinPlatform(App& app)
+    : QuorvinPlatform(app, std::make_unique<DesktopReminders>(app.services().wallClock)) {}
 
-QuorvinPlatform::QuorvinPlatform(std::unique_ptr<NativeReminders> reminders)
-    : library_(std::move(reminders)) {}
+QuorvinPlatform::QuorvinPlatform(App& app, std::unique_ptr<NativeReminders> reminders)
+    : app_(app), library_(std::move(reminders)), gameSocial_(app.globals()) {}
 
-PlatformType QuorvinPlatform::platformType() {
-  return App::Current() ? Globals::Get().platformType : BuildPlatformType();
+PlatformType QuorvinPlatform::platformType() const {
+  return app_.globals().platformType;
 }
 
-QuorvinPlatform& QuorvinPlatform::CreateIfMissing(Globals& globals) {
-  if (!globals.platform) globals.platform = std::make_shared<QuorvinPlatform>();
+QuorvinPlatform& QuorvinPlatform::CreateIfMissing(App& app) {
+  Globals& globals = app.globals();
+  if (!globals.platform) globals.platform = std::make_shared<QuorvinPlatform>(app);
   return *globals.platform;
 }
 

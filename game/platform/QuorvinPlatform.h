@@ -3,9 +3,10 @@
 // device rather than the game runtime (reminders, the device identifier, the game-service
 // hooks). One per run, created by the loading scene and held by Globals.
 //
-// The type is not copied in: it is read from Globals each time, so a test that sets another
-// type for its App sees it here too. This game runs on the desktop whatever store it is
-// built for, so the reminders are always the desktop schedule.
+// The holder belongs to one App, handed in when it is made. The type is not copied in: it is
+// read from that App's Globals each time, so a test that sets another type sees it here too. This
+// game runs on the desktop whatever store it is built for, so the reminders are always the desktop
+// schedule.
 #include <functional>
 
 #include "game/app/PlatformType.h"
@@ -19,18 +20,18 @@ class Node;
 
 namespace game {
 
-class Globals;
+class App;
 
 class QuorvinPlatform {
  public:
-  QuorvinPlatform();
+  explicit QuorvinPlatform(App& app);
   // A holder with the given reminder service (null: the native library is absent).
-  explicit QuorvinPlatform(std::unique_ptr<NativeReminders> reminders);
+  QuorvinPlatform(App& app, std::unique_ptr<NativeReminders> reminders);
 
-  // The current App's platform type; the build's outside an App.
-  static PlatformType platformType();
-  // The last step of the loading scene's set-up: makes the holder when there is none.
-  static QuorvinPlatform& CreateIfMissing(Globals& globals);
+  // The App's platform type.
+  PlatformType platformType() const;
+  // The last step of the loading scene's set-up: makes `app`'s holder when it has none.
+  static QuorvinPlatform& CreateIfMissing(App& app);
 
   QvLibrary& library() { return library_; }
   QvNativeLib& nativeLib() { return nativeLib_; }
@@ -42,6 +43,7 @@ class QuorvinPlatform {
   engine::Node* CreatePlatformObject(const ObjectMaker& makeObject);
 
  private:
+  App& app_;
   QvLibrary library_;
   QvNativeLib nativeLib_;
   QvGameSocial gameSocial_;

@@ -19,12 +19,15 @@ namespace {
 TEST(QuorvinPlatformTest, OneHolderPerAppReadingTheAppsPlatformType) {
   App app;
   EXPECT_EQ(app.globals().platform, nullptr);
-  QuorvinPlatform& p = QuorvinPlatform::CreateIfMissing(app.globals());
-  EXPECT_EQ(&QuorvinPlatform::CreateIfMissing(app.globals()), &p);
+  QuorvinPlatform& p = QuorvinPlatform::CreateIfMissing(app);
+  EXPECT_EQ(&QuorvinPlatform::CreateIfMissing(app), &p);
   EXPECT_EQ(app.globals().platform.get(), &p);
-  EXPECT_EQ(QuorvinPlatform::platformType(), BuildPlatformType());
+  EXPECT_EQ(p.platformType(), BuildPlatformType());
   app.globals().platformType = PlatformType::GooglePlay;
-  EXPECT_EQ(QuorvinPlatform::platformType(), PlatformType::GooglePlay);
+  EXPECT_EQ(p.platformType(), PlatformType::GooglePlay);
+  App other;  // made last: the holder still reads its own App
+  other.globals().platformType = PlatformType::Web;
+  EXPECT_EQ(p.platformType(), PlatformType::GooglePlay);
   EXPECT_FALSE(QvGameSocial::HasGameCenter());
 }
 
@@ -40,7 +43,7 @@ TEST(QuorvinPlatformTest, ThePlatformObjectMatchesTheTypeAndOutlivesTheScene) {
     app.globals().platformType = type;
     engine::Node* holder = app.scene().CreateNode("SceneLoad");
     std::vector<PlatformType> requests;
-    engine::Node* made = QuorvinPlatform().CreatePlatformObject([&](PlatformType t) {
+    engine::Node* made = QuorvinPlatform(app).CreatePlatformObject([&](PlatformType t) {
       requests.push_back(t);
       return holder->CreateChild(std::string(PlatformTypeName(t)));
     });
@@ -58,7 +61,7 @@ TEST(QuorvinPlatformTest, TypeNoneMakesNothingAndSaysSo) {
   const int sink =
       engine::Log::AddSink([&](engine::LogLevel, std::string_view l) { lines.emplace_back(l); });
   bool asked = false;
-  engine::Node* made = QuorvinPlatform().CreatePlatformObject([&](PlatformType) {
+  engine::Node* made = QuorvinPlatform(app).CreatePlatformObject([&](PlatformType) {
     asked = true;
     return app.scene().CreateNode("x");
   });
@@ -69,14 +72,15 @@ TEST(QuorvinPlatformTest, TypeNoneMakesNothingAndSaysSo) {
   EXPECT_NE(lines[0].find("Wrong QuorvinPlatform type."), std::string::npos);
   // A scene without an object for the type is fine too.
   app.globals().platformType = PlatformType::PC;
-  EXPECT_EQ(QuorvinPlatform().CreatePlatformObject([](PlatformType) { return nullptr; }), nullptr);
+  EXPECT_EQ(QuorvinPlatform(app).CreatePlatformObject([](PlatformType) { return nullptr; }),
+            nullptr);
 }
 
 TEST(QvGameSocialTest, HooksKeepTheirStateAndCountOnlyNewAchievements) {
   App app;
   app.globals().options = std::make_shared<Options>();
   Options& o = *app.globals().options;
-  QvGameSocial social;
+  QvGameSocial social{app.globals()};
   std::vector<std::pair<std::string, std::string>> events;
   social.logEvent = [&](std::string_view n, std::string_view p) {
     events.emplace_back(std::string(n), std::string(p));

@@ -2,19 +2,14 @@
 
 #include <fmt/format.h>
 
-#include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/platform/QuorvinPlatform.h"
 #include "game/settings/Options.h"
 
 namespace game {
-namespace {
-
-Options* CurrentOptions() {
-  return App::Current() ? Globals::Get().options.get() : nullptr;
+Options* QvGameSocial::options() const {
+  return globals_.options.get();
 }
-
-}  // namespace
 
 void QvGameSocial::ReportAchievement(std::string_view goalId, bool goalObtained, float percentage) {
   Globals::Log(fmt::format("Game service: achievement {} at {}%.", goalId, percentage));
@@ -27,7 +22,7 @@ void QvGameSocial::ReportAchievement(std::string_view goalId, bool goalObtained,
 }
 
 void QvGameSocial::ReportScore() {
-  const Options* o = CurrentOptions();
+  const Options* o = options();
   if (!o) return;
   const int32_t stars = o->StarsCount();
   if (stars == lastSubmittedScore) return;
@@ -38,7 +33,7 @@ void QvGameSocial::ReportScore() {
 void QvGameSocial::ShowLeaderboardUI() {
   Globals::Log("Game service: leaderboard.");
   if (signedIn) return;
-  if (Options* o = CurrentOptions()) o->UseGameSocial = true;
+  if (Options* o = options()) o->UseGameSocial = true;
 }
 
 void QvGameSocial::ProcessAuthentication(bool success) {

@@ -9,8 +9,14 @@
 
 namespace game {
 
+class Globals;
+class Options;
+
+// Reads and writes the options of the Globals it is handed.
 class QvGameSocial {
  public:
+  explicit QvGameSocial(Globals& globals) : globals_(globals) {}
+
   bool signedIn = false;
   int32_t lastSubmittedScore = 0;
   // Sends an analytics event with one parameter (the main scene's AnalyticsLogEvent); when
@@ -25,6 +31,10 @@ class QvGameSocial {
   // Without a sign-in, records that the player asked for the game service.
   void ShowLeaderboardUI();
   void ProcessAuthentication(bool success);
+
+ private:
+  Options* options() const;
+  Globals& globals_;
 };
 
 }  // namespace game

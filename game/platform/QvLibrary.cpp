@@ -7,17 +7,11 @@
 #include <fmt/format.h>
 
 #include "engine/core/WallClock.h"
-#include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/platform/QuorvinPlatform.h"
 
 namespace game {
 namespace {
-
-int64_t NowLocalSeconds() {
-  App* app = App::Current();
-  return app ? app->services().wallClock.NowLocalSeconds() : 0;
-}
 
 std::string FormatLocal(int64_t secs) {
   const engine::LocalDateTime t = engine::WallClock::FromLocalSeconds(secs);
@@ -30,7 +24,7 @@ std::string FormatLocal(int64_t secs) {
 int32_t DesktopReminders::scheduleNotification(const ReminderSettings& settings) {
   Entry e;
   e.id = nextId_++;
-  e.dueLocalSeconds = NowLocalSeconds() + settings.seconds;
+  e.dueLocalSeconds = clock_.NowLocalSeconds() + settings.seconds;
   e.settings = settings;
   Globals::Log(fmt::format("Notification {} scheduled for {} (in {} s): {} / {}", e.id,
                            FormatLocal(e.dueLocalSeconds), settings.seconds, settings.title,

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class WallClock;
+}
+
 namespace game {
 
 struct ReminderSettings {
@@ -43,6 +47,8 @@ class DesktopReminders : public NativeReminders {
     int64_t dueLocalSeconds = 0;
     ReminderSettings settings;
   };
+  // Due times are counted from `clock`'s local time.
+  explicit DesktopReminders(const engine::WallClock& clock) : clock_(clock) {}
 
   int32_t scheduleNotification(const ReminderSettings& settings) override;
   void cancelNotification(int32_t id) override;
@@ -53,6 +59,7 @@ class DesktopReminders : public NativeReminders {
   const Entry* Find(int32_t id) const;
 
  private:
+  const engine::WallClock& clock_;
   std::vector<Entry> scheduled_;
   // Ids start at 1 and are never reused within a run, as the phone's are.
   int32_t nextId_ = 1;

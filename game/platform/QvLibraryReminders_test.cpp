@@ -43,7 +43,7 @@ class ScheduleWeeklyRemindersTest : public ::testing::Test {
  protected:
   App app;
   Options options;
-  QvLibrary library{std::make_unique<DesktopReminders>()};
+  QvLibrary library{std::make_unique<DesktopReminders>(app.services().wallClock)};
   DesktopReminders& desk = *library.desktop();
   const LocalDateTime now{2024, 5, 1, 23, 30, 0};
 };

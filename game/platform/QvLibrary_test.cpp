@@ -43,7 +43,7 @@ ReminderSettings Weekly(int32_t seconds) {
 TEST(QvLibraryTest, TheDesktopScheduleKeepsIdsAndDueTimes) {
   App app;
   app.services().wallClock.Pin({2024, 5, 1, 23, 30, 0}, 0);
-  QvLibrary& lib = QuorvinPlatform::CreateIfMissing(app.globals()).library();
+  QvLibrary& lib = QuorvinPlatform::CreateIfMissing(app).library();
   DesktopReminders* desk = lib.desktop();
   ASSERT_NE(desk, nullptr);
 

@@ -64,7 +64,7 @@ void SceneLoad::Init(App& app) {
   Globals& g = app.globals();
   if (g.HasRunInit) return;
   g.HasRunInit = true;
-  CreateSharedObjects(g, app.options().serverBase);
+  CreateSharedObjects(app, app.options().serverBase);
   // The online parts live for the whole run, like the shared objects.
   if (!g.exceptionHandler.Get()) QuorvinExceptionHandler::Create(app);
   if (!g.quorvinNetwork.Get()) QuorvinNetwork::Create(app);

@@ -107,7 +107,7 @@ void SceneMain::LoadSave() {
   if (g.saveManager) {
     // A manager from an earlier main scene: this scene's catalogue still needs its records.
     registerOwners(*g.saveManager);
-    TheBoardGroups->Load(QuorvinSave::SaveType::Local);
+    TheBoardGroups->Load(QuorvinSave(*g.saveManager), QuorvinSave::SaveType::Local);
   }
   ScheduleWaitingCloudSave();
   LoadSaveAtMainSceneStart(g.saveManager, g.ScheduledCloudLoad, [this, &registerOwners] {
@@ -115,7 +115,7 @@ void SceneMain::LoadSave() {
     registerOwners(*manager);
     return manager;
   });
-  ApplyGameLanguage();
+  ApplyGameLanguage(AppOf(*this));
 }
 
 void SceneMain::Start() {
@@ -194,9 +194,10 @@ engine::Routine SceneMain::LateStart(bool isStartup) {
   }
   Globals& g = Globals::Get();
   if (isStartup) {
-    if (TheBoard && QuorvinSave::GetBool("s.s.state", false, QuorvinSave::SaveType::Local,
-                                         QuorvinSave::OverwriteWith::CurrentSavetype)) {
-      TheBoard->ShowLoadedBoard();
+    const QuorvinSave save = QuorvinSave::Of(g.saveManager, "The late start");
+    if (TheBoard && save.GetBool("s.s.state", false, QuorvinSave::SaveType::Local,
+                                 QuorvinSave::OverwriteWith::CurrentSavetype)) {
+      TheBoard->ShowLoadedBoard(save);
     }
     hasRunLateStartStartup = true;
   } else if (IsBoardPlaying()) {
@@ -373,7 +374,8 @@ void SceneMain::ApplyLoadedTileset() {
 void SceneMain::FirstTilesetOfRun() {
   startupLoadTileset = true;
   if (TheTutorial->TutorialTouchMessage || !TheBoard) return;
-  TheBoard->Load(QuorvinSave::SaveType::Local);
+  TheBoard->Load(QuorvinSave::Of(AppOf(*this).globals().saveManager, "The board in progress"),
+                 QuorvinSave::SaveType::Local);
   if (TheBoard->BoardState != Board::BOARD_STATE::NONE) return;
   TheStartupBehaviour->Setup();
   TheStartupBehaviour->ShowNode();

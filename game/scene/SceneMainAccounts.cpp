@@ -137,7 +137,7 @@ void SceneMain::CallbackForGameplaySaveFetched(bool success) {
     // The catalogue is rebuilt from the local map (a merged rating may open the bonus
     // group), so the merged records go there first; the slot keeps the old save until the
     // next save.
-    TheBoardGroups->Save();
+    TheBoardGroups->Save(QuorvinSave::Of(AppOf(*this).globals().saveManager, "The merge"));
     TheBoardGroups->ForceSetup();
   }
   if (TheStarsBehaviour) TheStarsBehaviour->SetTextStars();

@@ -24,6 +24,7 @@
 #include "game/goals/GoalManager.h"
 #include "game/persistence/QuorvinSave.h"
 #include "game/persistence/QuorvinSaveManager.h"
+#include "game/persistence/SaveTestSupport.h"
 #include "game/persistence/qEncryption.h"
 #include "game/scene/SceneLoad.h"
 #include "game/scene/SceneMain.h"
@@ -192,7 +193,7 @@ TEST_F(AccountsClient, OneSendAMinuteUnlessTheForceSaveTimeWasReset) {
   acc().ServerSetSave("abc");
   Seconds(1);
   EXPECT_EQ(acc().savenumber, 5);
-  EXPECT_EQ(QuorvinSave::GetInt("qvracc.savenumber", -1), 5);
+  EXPECT_EQ(testing::SaveOf(*app).GetInt("qvracc.savenumber", -1), 5);
   acc().ServerSetSave("abc");
   EXPECT_TRUE(Logged("Qvr Acc Set Save called too often"));
   EXPECT_EQ(SentTypes(), (std::vector<int>{3}));
@@ -323,15 +324,15 @@ TEST_F(AccountsClient, AnswersThatAreNoListsOrAnswerAnotherRequestChangeNothing)
 
 TEST_F(AccountsClient, TheServerForgettingTheAccountDetachesThisDevice) {
   GiveAccount();
-  QuorvinSave::SetBool("qvracc.hasAccount", true);
+  testing::SaveOf(*app).SetBool("qvracc.hasAccount", true);
   Answer(RT::GetSavenumber, -2);
   acc().ServerGetSave();
   Seconds(1);
   EXPECT_FALSE(acc().hasAccount);
   EXPECT_EQ(acc().id, -1);
   EXPECT_EQ(acc().email, "");
-  EXPECT_FALSE(QuorvinSave::GetBool("qvracc.hasAccount", true));
-  EXPECT_EQ(QuorvinSave::GetInt("qvracc.id", 0), -1);
+  EXPECT_FALSE(testing::SaveOf(*app).GetBool("qvracc.hasAccount", true));
+  EXPECT_EQ(testing::SaveOf(*app).GetInt("qvracc.id", 0), -1);
 }
 
 TEST_F(AccountsClient, HttpFailuresOfQueriesAreSilentOfTheFollowUpFetchShown) {
@@ -371,7 +372,7 @@ class AccountsPanel : public AccountsGame {
 };
 
 TEST_F(AccountsPanel, ADetachedDeviceOpensOnRegistrationAndRefusesAShortPasswordLocally) {
-  QuorvinSave::SetBool("qvracc.deletedThisDevice", true);
+  testing::SaveOf(*app).SetBool("qvracc.deletedThisDevice", true);
   Open();
   EXPECT_EQ(acc().ScreenShown(), Screen::Register);
   EXPECT_TRUE(Sent().empty());
@@ -416,9 +417,9 @@ TEST_F(AccountsPanel, ALoginEndsOnTheAccountScreenWithTheMergedProgress) {
   EXPECT_EQ(Unscramble(login.at("Pwd"), shared::kPwdKey), "ab12cd");
   EXPECT_EQ(acc().ScreenShown(), Screen::Manage);
   EXPECT_FALSE(acc().IsWaitingShown());
-  EXPECT_TRUE(QuorvinSave::GetBool("qvracc.hasAccount", false));
-  EXPECT_EQ(QuorvinSave::GetString("qvracc.accEmail", ""), "ann@example.com");
-  EXPECT_EQ(QuorvinSave::GetInt("qvracc.did2", 0), 2);
+  EXPECT_TRUE(testing::SaveOf(*app).GetBool("qvracc.hasAccount", false));
+  EXPECT_EQ(testing::SaveOf(*app).GetString("qvracc.accEmail", ""), "ann@example.com");
+  EXPECT_EQ(testing::SaveOf(*app).GetInt("qvracc.did2", 0), 2);
   EXPECT_EQ(acc().savenumber, 3);
   EXPECT_EQ(app->globals().goalManager->NumCompletedBoards, 12);
   EXPECT_TRUE(acc().textAccountEmail->text().find("ann@example.com") != std::string::npos);
@@ -432,7 +433,7 @@ TEST_F(AccountsPanel, LoginAnswersAndTheTimeOut) {
   for (const Case& c : {Case{-1, "ACC LOGIN NOT CORRECT"}, Case{0, "ACC LOGIN NOT FOUND"},
                         Case{-3, "ACC SERVER ERROR"}, Case{99, "ACC LOGIN TIMEOUT"}}) {
     Boot();
-    QuorvinSave::SetBool("qvracc.deletedThisDevice", true);
+    testing::SaveOf(*app).SetBool("qvracc.deletedThisDevice", true);
     Open();
     Press("ShowLogin");
     acc().inputLoginEmail->SetText("ann@example.com");
@@ -475,7 +476,7 @@ TEST_F(AccountsPanel, RegistrationAsksForTheAddressAndSendsAGeneratedPassword) {
   EXPECT_EQ(Unscramble(reg.at("Pwd"), shared::kPwdKey).size(), 6u);
   EXPECT_EQ(Message(), Text("ACC REGISTERED MSG"));
   EXPECT_EQ(acc().ScreenShown(), Screen::Manage);
-  EXPECT_EQ(QuorvinSave::GetInt("qvracc.id", 0), 11);
+  EXPECT_EQ(testing::SaveOf(*app).GetInt("qvracc.id", 0), 11);
   // A taken address goes to the login screen with the address filled in.
   Boot();
   Answer(RT::CheckDeviceId, 0);
@@ -495,7 +496,7 @@ TEST_F(AccountsPanel, RegistrationAsksForTheAddressAndSendsAGeneratedPassword) {
 TEST_F(AccountsPanel, EveryButtonTextFitsItsButtonInEveryLanguage) {
   for (int i = 0; i <= static_cast<int>(Globals::GAME_LANGUAGE_TYPE::LANGUAGE_KOREAN); ++i) {
     const auto language = static_cast<Globals::GAME_LANGUAGE_TYPE>(i);
-    ChangeGameLanguage(language);
+    ChangeGameLanguage(*app, language);
     Open();
     const std::string name = Globals::GetLanguageString(language);
     ASSERT_EQ(acc().ButtonLabels().size(), 13u);
@@ -518,7 +519,7 @@ TEST_F(AccountsPanel, EveryButtonTextFitsItsButtonInEveryLanguage) {
 
 TEST_F(AccountsPanel, RefreshTwiceQuicklySendsOneQueryAndTheNoticeSlides) {
   GiveAccount(3);
-  QuorvinSave::SetBool("qvracc.hasAccount", true);
+  testing::SaveOf(*app).SetBool("qvracc.hasAccount", true);
   Answer(RT::GetSavenumber, 3);
   Open();
   Seconds(6);  // the opening's notice has gone
@@ -538,7 +539,7 @@ TEST_F(AccountsPanel, RefreshTwiceQuicklySendsOneQueryAndTheNoticeSlides) {
 
 TEST_F(AccountsPanel, RemovingTheDeviceDetachesItAndTheBackKeyClosesDialogsFirst) {
   GiveAccount(3);
-  QuorvinSave::SetBool("qvracc.hasAccount", true);
+  testing::SaveOf(*app).SetBool("qvracc.hasAccount", true);
   Answer(RT::GetSavenumber, 3);
   Open();
   Press("ButtonDeleteAccount");
@@ -556,7 +557,7 @@ TEST_F(AccountsPanel, RemovingTheDeviceDetachesItAndTheBackKeyClosesDialogsFirst
   EXPECT_EQ(Unscramble(remove.at("DeviceID"), shared::kDeviceIdKey), acc().deviceID);
   EXPECT_EQ(Message(), Text("ACC REMOVED"));
   EXPECT_FALSE(acc().hasAccount);
-  EXPECT_TRUE(QuorvinSave::GetBool("qvracc.deletedThisDevice", false));
+  EXPECT_TRUE(testing::SaveOf(*app).GetBool("qvracc.deletedThisDevice", false));
   Confirm();
   Seconds(1);
   EXPECT_FALSE(acc().IsActive);  // the panel closed with the menu
@@ -584,17 +585,17 @@ class AccountsRestart : public AccountsGame {
 TEST_F(AccountsRestart, WithTheFeatureOffNothingIsSentNotEvenAtStart) {
   for (int enabled : {1, 0}) {
     Boot();
-    QuorvinSave::SetBool("qvracc.hasAccount", true);
-    QuorvinSave::SetInt("qvracc.id", 7);
-    QuorvinSave::SetInt("qvracc.did2", 2);
+    testing::SaveOf(*app).SetBool("qvracc.hasAccount", true);
+    testing::SaveOf(*app).SetInt("qvracc.id", 7);
+    testing::SaveOf(*app).SetInt("qvracc.did2", 2);
     app->globals().onlineOptions->qvraccenabled = enabled;
-    app->globals().onlineOptions->Save();
+    app->globals().onlineOptions->Save(testing::SaveOf(*app));
     app->globals().saveManager->Save(false, false);
     app->runtime().Quit();
     app.reset();
     Boot();
     EXPECT_EQ(SentTypes(), enabled ? std::vector<int>{4} : std::vector<int>{}) << enabled;
-    QuorvinSave::SetBool("qvracc.deletedThisDevice", false);
+    testing::SaveOf(*app).SetBool("qvracc.deletedThisDevice", false);
     acc().Activate();
     Seconds(1);
     EXPECT_EQ(SentTypes().size(), enabled ? 1u : 0u) << enabled;

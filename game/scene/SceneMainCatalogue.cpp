@@ -81,7 +81,7 @@ SceneMain::SceneMain()
 SceneMain::~SceneMain() = default;
 
 void SceneMain::CreateCatalogue() {
-  TheBoardGroups = std::make_unique<BoardGroupList>();
+  TheBoardGroups = std::make_unique<BoardGroupList>(AppOf(*this));
   catalogueBridge_ = std::make_unique<CatalogueBridge>(*this);
   if (GoalManager* goals = Goals()) {
     goals->SetHost(goalAdapter_.get());

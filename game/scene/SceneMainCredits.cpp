@@ -148,7 +148,7 @@ class SceneCreditsHost final : public CreditsHost {
     if (BoardGroupList* boards = Boards()) {
       if (const auto& record = boards->boardList.CurrentBoardData) {
         record->ClearBoard();
-        record->ClearSave();
+        record->ClearSave(QuorvinSave::Of(AppOf(scene_).globals().saveManager, "A reset"));
       }
     }
     return true;

@@ -62,7 +62,7 @@ TEST(HelpBehaviour, EverySectionHasItsTextInEveryLanguage) {
   for (const char* language : {"english", "norwegian", "swedish", "danish", "finnish", "french",
                                "german", "american_spanish", "brazil_portuguese", "italian",
                                "japanese", "dutch", "russian", "chinese", "korean"}) {
-    TextManager texts;
+    TextManager texts(run.app.services().resources.get());
     ASSERT_TRUE(texts.ReadFile(language)) << language;
     for (const HelpSection& s : kHelpSections) {
       EXPECT_NE(texts.Find(s.titleId), nullptr) << language << ": " << s.titleId;

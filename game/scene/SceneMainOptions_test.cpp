@@ -15,6 +15,7 @@
 #include "game/board/Board.h"
 #include "game/download/ItemDownloadManager.h"
 #include "game/persistence/QuorvinSave.h"
+#include "game/persistence/SaveTestSupport.h"
 #include "game/scene/SceneLoad.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/OnlineOptions.h"
@@ -124,9 +125,10 @@ TEST_F(OptionsScreenTest, CheckBoxesAreStoredOnLeavingAndTheCountersFollowAtOnce
   EXPECT_FALSE(options().Notifications);
   using SaveType = QuorvinSave::SaveType;
   using Merge = QuorvinSave::OverwriteWith;
-  EXPECT_TRUE(QuorvinSave::GetBool("s.o.ShowTime", false, SaveType::Local, Merge::CurrentSavetype));
-  EXPECT_FALSE(
-      QuorvinSave::GetBool("s.o.DarkenLockedTiles", true, SaveType::Local, Merge::CurrentSavetype));
+  EXPECT_TRUE(
+      testing::SaveOf(app).GetBool("s.o.ShowTime", false, SaveType::Local, Merge::CurrentSavetype));
+  EXPECT_FALSE(testing::SaveOf(app).GetBool("s.o.DarkenLockedTiles", true, SaveType::Local,
+                                            Merge::CurrentSavetype));
   ASSERT_EQ(main().CurrentBarPanel, nullptr);
   EXPECT_TRUE(main().TextTime->node().ActiveInHierarchy());
   EXPECT_TRUE(main().TextMatchesLeft->node().ActiveInHierarchy());

@@ -11,6 +11,7 @@
 #include "game/catalogue/BoardGroupList.h"
 #include "game/goals/GoalManager.h"
 #include "game/persistence/QuorvinSave.h"
+#include "game/persistence/SaveTestSupport.h"
 #include "game/platform/QuorvinPlatform.h"
 #include "game/platform/QvLibrary.h"
 #include "game/scene/HudCounters.h"
@@ -55,8 +56,8 @@ TEST(SceneMainStart, FirstLaunchShowsTheTapMessageAndSavesThatItHasRun) {
   EXPECT_TRUE(m.startupLoadTileset);
   EXPECT_EQ(m.TheBoard->BoardState, Board::BOARD_STATE::NONE);
   EXPECT_FALSE(m.TheGameMenuBehaviour->IsActive);
-  EXPECT_FALSE(QuorvinSave::GetBool("s.o.FirstLaunch", true));
-  EXPECT_EQ(QuorvinSave::GetString("s.o.ShownUpdateMessage", ""), "x");
+  EXPECT_FALSE(testing::SaveOf(run.app).GetBool("s.o.FirstLaunch", true));
+  EXPECT_EQ(testing::SaveOf(run.app).GetString("s.o.ShownUpdateMessage", ""), "x");
   ASSERT_FALSE(m.analyticsLog.empty());
   EXPECT_EQ(m.analyticsLog.front(), "QuorvinPlatform Parameter=PC");
   EXPECT_TRUE(m.hasRunLateStartStartup);
@@ -452,7 +453,7 @@ TEST_F(SecondLaunch, NextBoardWaitsForFlyingPairsThenFollowsTheCatalogueOrOpensT
   EXPECT_EQ(m().CurrentRecord()->BoardFile, "standard/002");
 
   // After a daily board the calendar opens instead.
-  const std::string today = BoardGroupList::GetDailyBoardPath(BoardGroupList::Today());
+  const std::string today = BoardGroupList::GetDailyBoardPath(m().TheBoardGroups->Today());
   ASSERT_TRUE(m().SelectBoardFile(today));
   if (box.CurrentItem) box.ButtonConfirm();
   run->Seconds(2.5);
@@ -506,13 +507,13 @@ TEST_F(SecondLaunch, TapsReachButtonsFirstAndTheMenuButtonTogglesItsBar) {
 TEST_F(SecondLaunch, PauseSavesTheBoardOnlyAfterTheFirstSecondsAndResumeHidesTheOverlay) {
   StartBoard();
   ASSERT_LT(run->app.services().clock.Time(), 5.0);
-  QuorvinSave::SetBool("s.s.state", false);
+  testing::SaveOf(run->app).SetBool("s.s.state", false);
   run->app.runtime().Pause();
-  EXPECT_FALSE(QuorvinSave::GetBool("s.s.state", false));
+  EXPECT_FALSE(testing::SaveOf(run->app).GetBool("s.s.state", false));
   run->app.runtime().Resume();
   run->Seconds(2);
   run->app.runtime().Pause();
-  EXPECT_TRUE(QuorvinSave::GetBool("s.s.state", false));
+  EXPECT_TRUE(testing::SaveOf(run->app).GetBool("s.s.state", false));
   m().SpriteOverlayBlackBackground->node().SetActive(true);
   run->app.runtime().Resume();
   EXPECT_FALSE(m().SpriteOverlayBlackBackground->node().active());

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/goals/GoalManager.h"
 #include "game/platform/QuorvinPlatform.h"
@@ -12,9 +13,10 @@
 
 namespace game {
 
-void CreateSharedObjects(Globals& g, const std::string& serverBase) {
+void CreateSharedObjects(App& app, const std::string& serverBase) {
+  Globals& g = app.globals();
   // The options are not loaded yet, so this reads the English table.
-  g.textManager = std::make_shared<TextManager>();
+  g.textManager = std::make_shared<TextManager>(app.services().resources.get());
   g.textManager->Refresh();
   ReplacePcBuildText();
   if (!g.options) g.options = std::make_shared<Options>();
@@ -22,8 +24,8 @@ void CreateSharedObjects(Globals& g, const std::string& serverBase) {
     g.onlineOptions = std::make_shared<OnlineOptions>();
     g.onlineOptions->UseServer(serverBase);
   }
-  if (!g.goalManager) g.goalManager = std::make_shared<GoalManager>();
-  QuorvinPlatform::CreateIfMissing(g);
+  if (!g.goalManager) g.goalManager = std::make_shared<GoalManager>(app);
+  QuorvinPlatform::CreateIfMissing(app);
 }
 
 }  // namespace game

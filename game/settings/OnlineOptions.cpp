@@ -76,9 +76,9 @@ int32_t OnlineOptions::TryParseInt(std::string_view str) {
   return Globals::TryParseInt(str, 0);
 }
 
-void OnlineOptions::ProcessText(std::string_view text) {
+void OnlineOptions::ProcessText(std::string_view text, const QuorvinSave& save) {
   ParseText(text);
-  Save();
+  Save(save);
 }
 
 void OnlineOptions::UseServer(std::string base) {
@@ -151,30 +151,30 @@ bool OnlineOptions::RetrieveValue(const std::string& key, const std::string& val
   return matched;
 }
 
-void OnlineOptions::Save() {
-  ForEachOption(*this, [](const char* name, auto& field) {
+void OnlineOptions::Save(const QuorvinSave& save) {
+  ForEachOption(*this, [&save](const char* name, auto& field) {
     if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
-      QuorvinSave::SetString(SaveKey(name), field);
+      save.SetString(SaveKey(name), field);
     } else {
-      QuorvinSave::SetInt(SaveKey(name), field);
+      save.SetInt(SaveKey(name), field);
     }
   });
-  QuorvinSave::SetString(SaveKey(kAddressBaseKey), addressBase_);
+  save.SetString(SaveKey(kAddressBaseKey), addressBase_);
 }
 
-void OnlineOptions::Load() {
+void OnlineOptions::Load(const QuorvinSave& save) {
   using Q = QuorvinSave;
-  ForEachOption(*this, [](const char* name, auto& field) {
+  ForEachOption(*this, [&save](const char* name, auto& field) {
     if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
-      field = Q::GetString(SaveKey(name), field, Q::SaveType::Local);
+      field = save.GetString(SaveKey(name), field, Q::SaveType::Local);
     } else {
       field =
-          Q::GetInt(SaveKey(name), field, Q::SaveType::Local, Q::OverwriteWith::CurrentSavetype);
+          save.GetInt(SaveKey(name), field, Q::SaveType::Local, Q::OverwriteWith::CurrentSavetype);
     }
   });
   // Saved addresses hold only for the server they came from; a save of an older build has
   // no server beside them and counts as another's.
-  const std::string savedBase = Q::GetString(SaveKey(kAddressBaseKey), "", Q::SaveType::Local);
+  const std::string savedBase = save.GetString(SaveKey(kAddressBaseKey), "", Q::SaveType::Local);
   if (serverBase_.empty() || savedBase != serverBase_) {
     ApplyServerBase();
     return;

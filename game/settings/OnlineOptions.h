@@ -49,8 +49,8 @@ class OnlineOptions : public SaveOwner {
   std::string qvraccaddress;
   int32_t qvraccenabled = 1;
 
-  // Parses the options text, then saves every option.
-  void ProcessText(std::string_view text);
+  // Parses the options text, then saves every option into `save`.
+  void ProcessText(std::string_view text, const QuorvinSave& save);
   // "key = value; key = value; ..." with line breaks ignored; see RetrieveValue.
   void ParseText(std::string_view text);
   // Sets the option whose feed key is exactly `key`: texts as given (the three server
@@ -71,10 +71,10 @@ class OnlineOptions : public SaveOwner {
   // The server the current addresses came from.
   const std::string& addressBase() const { return addressBase_; }
 
-  void Save() override;
+  void Save(const QuorvinSave& save) override;
   // Always from the local save, with the current values as defaults.
-  void Load();
-  void Load(QuorvinSave::SaveType /*saveType*/) override { Load(); }
+  void Load(const QuorvinSave& save);
+  void Load(const QuorvinSave& save, QuorvinSave::SaveType /*saveType*/) override { Load(save); }
 
  private:
   void ApplyServerBase();

@@ -67,14 +67,14 @@ TEST(OnlineOptions, ProcessTextSavesAndLoadReadsTheLocalSaveOnly) {
   testing::SaveTestApp t;
   OnlineOptions o;
   o.UseServer("https://server.test");
-  o.ProcessText("showrating=2;qvraccaddress=https://x/api");
+  o.ProcessText("showrating=2;qvraccaddress=https://x/api", t.save());
   EXPECT_EQ(t.manager->ListSaveItems.size(), 20u);
   EXPECT_EQ(t.manager->ListSaveItems.items().front().ID, "s.oo.showad1");
   EXPECT_EQ(t.manager->ListSaveItems.items().back().ID, "s.oo.addressbase");
   t.manager->AddSavegameItem("s.oo.showrating", engine::Json(7), QuorvinSave::SaveType::Cloud);
   OnlineOptions loaded;
   loaded.UseServer("https://server.test");
-  loaded.Load(QuorvinSave::SaveType::Cloud);
+  loaded.Load(t.save(), QuorvinSave::SaveType::Cloud);
   EXPECT_EQ(loaded.showrating, 2);
   EXPECT_EQ(loaded.qvraccaddress, "https://x/api");
   EXPECT_EQ(loaded.numsecsadnewgame, 360);
@@ -110,11 +110,11 @@ TEST(OnlineOptions, AddressesFollowTheRunsServer) {
       OnlineOptions earlier;
       earlier.UseServer(c.savedFrom);
       // With no server (as an older build, which saved none beside its addresses).
-      earlier.ProcessText("feedurl=https://cdn.test/feed/;showrating=1");
+      earlier.ProcessText("feedurl=https://cdn.test/feed/;showrating=1", t.save());
     }
     OnlineOptions o;
     o.UseServer(c.server);
-    o.Load();
+    o.Load(t.save());
     EXPECT_EQ(o.feedurl, c.feedurl) << c.what;
     EXPECT_EQ(o.qvraccaddress, c.qvraccaddress) << c.what;
     EXPECT_EQ(o.assetbundleurl.empty(), *c.feedurl == '\0') << c.what;
@@ -128,13 +128,13 @@ TEST(OnlineOptions, AFeedOfTheRunsServerMayMoveItsAddresses) {
   testing::SaveTestApp t;
   OnlineOptions o;
   o.UseServer("https://localhost:8443");
-  o.ProcessText("assetbundleurl=https://cdn.test/assets/;feedurl=ftp://nowhere/");
+  o.ProcessText("assetbundleurl=https://cdn.test/assets/;feedurl=ftp://nowhere/", t.save());
   EXPECT_EQ(o.assetbundleurl, "https://cdn.test/assets/");
   EXPECT_EQ(o.feedurl, "https://localhost:8443/app/feed/");  // not a server address: kept
   EXPECT_EQ(o.addressBase(), "https://localhost:8443");
   OnlineOptions next;
   next.UseServer("https://localhost:8443/");
-  next.Load();
+  next.Load(t.save());
   EXPECT_EQ(next.assetbundleurl, "https://cdn.test/assets/");
 }
 

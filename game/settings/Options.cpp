@@ -40,85 +40,86 @@ void Options::SetStarsCount(int32_t value) {
   }
 }
 
-void Options::Save() {
-  QuorvinSave::SetBool(Key("FirstLaunch"), FirstLaunch);
-  QuorvinSave::SetBool(Key("FirstCloudSync"), FirstCloudSync);
-  QuorvinSave::SetFloat(Key("MusicVolume"), MusicVolume);
-  QuorvinSave::SetFloat(Key("SoundVolume"), SoundVolume);
-  QuorvinSave::SetBool(Key("DarkenLockedTiles"), DarkenLockedTiles);
-  QuorvinSave::SetBool(Key("ShowTime"), ShowTime);
-  QuorvinSave::SetString(Key("Background"), Background);
-  QuorvinSave::SetString(Key("Tileset"), Tileset);
-  QuorvinSave::SetInt(Key("RateAskCount"), RateAskCount);
-  QuorvinSave::SetBool(Key("RateShow"), RateShow);
-  QuorvinSave::SetInt(Key("StarsCount"), StarsCount());
-  QuorvinSave::SetBool(Key("TutorialUndoShown"), TutorialUndoShown);
-  QuorvinSave::SetInt(Key("AndroidDailyNotificationId"), AndroidDailyNotificationId);
-  QuorvinSave::SetInt(Key("AndroidWeeklyNotificationId"), AndroidWeeklyNotificationId);
-  QuorvinSave::SetInt(Key("AndroidWeeklyNotificationId10"), AndroidWeeklyNotificationId10);
-  QuorvinSave::SetInt(Key("AndroidWeeklyNotificationId14"), AndroidWeeklyNotificationId14);
-  QuorvinSave::SetString(Key("Language"), Language);
-  QuorvinSave::SetBool(Key("DidRate"), DidRate);
-  QuorvinSave::SetBool(Key("HasChangedBackgroundTileset"), HasChangedBackgroundTileset);
-  QuorvinSave::SetBool(Key("ShownReminderChangeBackground"), ShownReminderChangeBackground);
-  QuorvinSave::SetString(Key("ShownUpdateMessage"), ShownUpdateMessage);
-  QuorvinSave::SetBool(Key("QuickMatch"), QuickMatch);
-  QuorvinSave::SetBool(Key("ShowMatchesLeft"), ShowMatchesLeft);
-  QuorvinSave::SetBool(Key("SortOnStars"), SortOnStars);
-  QuorvinSave::SetInt(Key("InstallDate"), InstallDate);
-  QuorvinSave::SetBool(Key("Notifications"), Notifications);
-  QuorvinSave::SetFloat(Key("LastShownInterstitialAd"), LastShownInterstitialAd);
-  QuorvinSave::SetInt(Key("ResetCache"), ResetCache);
-  QuorvinSave::SetBool(Key("UseGameSocial"), UseGameSocial);
-  QuorvinSave::SetInt(Key("LastUpdateCheck"), LastUpdateCheck);
-  QuorvinSave::SetBool(Key("askedAdsConsent"), askedAdsConsent);
-  QuorvinSave::SetBool(Key("relevantAdsConsent"), relevantAdsConsent);
-  QuorvinSave::SetBool(Key("SpokenFeedback"), SpokenFeedback);
+void Options::Save(const QuorvinSave& save) {
+  save.SetBool(Key("FirstLaunch"), FirstLaunch);
+  save.SetBool(Key("FirstCloudSync"), FirstCloudSync);
+  save.SetFloat(Key("MusicVolume"), MusicVolume);
+  save.SetFloat(Key("SoundVolume"), SoundVolume);
+  save.SetBool(Key("DarkenLockedTiles"), DarkenLockedTiles);
+  save.SetBool(Key("ShowTime"), ShowTime);
+  save.SetString(Key("Background"), Background);
+  save.SetString(Key("Tileset"), Tileset);
+  save.SetInt(Key("RateAskCount"), RateAskCount);
+  save.SetBool(Key("RateShow"), RateShow);
+  save.SetInt(Key("StarsCount"), StarsCount());
+  save.SetBool(Key("TutorialUndoShown"), TutorialUndoShown);
+  save.SetInt(Key("AndroidDailyNotificationId"), AndroidDailyNotificationId);
+  save.SetInt(Key("AndroidWeeklyNotificationId"), AndroidWeeklyNotificationId);
+  save.SetInt(Key("AndroidWeeklyNotificationId10"), AndroidWeeklyNotificationId10);
+  save.SetInt(Key("AndroidWeeklyNotificationId14"), AndroidWeeklyNotificationId14);
+  save.SetString(Key("Language"), Language);
+  save.SetBool(Key("DidRate"), DidRate);
+  save.SetBool(Key("HasChangedBackgroundTileset"), HasChangedBackgroundTileset);
+  save.SetBool(Key("ShownReminderChangeBackground"), ShownReminderChangeBackground);
+  save.SetString(Key("ShownUpdateMessage"), ShownUpdateMessage);
+  save.SetBool(Key("QuickMatch"), QuickMatch);
+  save.SetBool(Key("ShowMatchesLeft"), ShowMatchesLeft);
+  save.SetBool(Key("SortOnStars"), SortOnStars);
+  save.SetInt(Key("InstallDate"), InstallDate);
+  save.SetBool(Key("Notifications"), Notifications);
+  save.SetFloat(Key("LastShownInterstitialAd"), LastShownInterstitialAd);
+  save.SetInt(Key("ResetCache"), ResetCache);
+  save.SetBool(Key("UseGameSocial"), UseGameSocial);
+  save.SetInt(Key("LastUpdateCheck"), LastUpdateCheck);
+  save.SetBool(Key("askedAdsConsent"), askedAdsConsent);
+  save.SetBool(Key("relevantAdsConsent"), relevantAdsConsent);
+  save.SetBool(Key("SpokenFeedback"), SpokenFeedback);
 }
 
-void Options::Load(SaveType saveType) {
-  using Q = QuorvinSave;
+void Options::Load(const QuorvinSave& save, SaveType saveType) {
   const SaveType t = saveType;
   const SaveType local = SaveType::Local;
   const Rule localRule = Rule::CurrentSavetype;  // ignored for local reads
-  FirstLaunch = Q::GetBool(Key("FirstLaunch"), true, t, Rule::Lowest);
-  FirstCloudSync = Q::GetBool(Key("FirstCloudSync"), true, t, Rule::Lowest);
-  MusicVolume = Q::GetFloat(Key("MusicVolume"), DefaultMusicVolume, t, Rule::CurrentSavetype);
-  SoundVolume = Q::GetFloat(Key("SoundVolume"), DefaultSoundVolume, t, Rule::CurrentSavetype);
-  DarkenLockedTiles = Q::GetBool(Key("DarkenLockedTiles"), true, t, Rule::CurrentSavetype);
-  ShowTime = Q::GetBool(Key("ShowTime"), false, t, Rule::CurrentSavetype);
-  Background = Q::GetString(Key("Background"), std::string(Globals::OPTION_DEFAULT_BACKGROUND), t);
-  Tileset = Q::GetString(Key("Tileset"), kDefaultTileset, t);
-  RateAskCount = Q::GetInt(Key("RateAskCount"), 0, t, Rule::Highest);
-  RateShow = Q::GetBool(Key("RateShow"), true, t, Rule::Lowest);
-  SetStarsCount(Q::GetInt(Key("StarsCount"), 0, t, Rule::Highest));
-  TutorialUndoShown = Q::GetBool(Key("TutorialUndoShown"), false, t, Rule::Highest);
-  AndroidDailyNotificationId = Q::GetInt(Key("AndroidDailyNotificationId"), -1, local, localRule);
-  AndroidWeeklyNotificationId = Q::GetInt(Key("AndroidWeeklyNotificationId"), -1, local, localRule);
+  FirstLaunch = save.GetBool(Key("FirstLaunch"), true, t, Rule::Lowest);
+  FirstCloudSync = save.GetBool(Key("FirstCloudSync"), true, t, Rule::Lowest);
+  MusicVolume = save.GetFloat(Key("MusicVolume"), DefaultMusicVolume, t, Rule::CurrentSavetype);
+  SoundVolume = save.GetFloat(Key("SoundVolume"), DefaultSoundVolume, t, Rule::CurrentSavetype);
+  DarkenLockedTiles = save.GetBool(Key("DarkenLockedTiles"), true, t, Rule::CurrentSavetype);
+  ShowTime = save.GetBool(Key("ShowTime"), false, t, Rule::CurrentSavetype);
+  Background =
+      save.GetString(Key("Background"), std::string(Globals::OPTION_DEFAULT_BACKGROUND), t);
+  Tileset = save.GetString(Key("Tileset"), kDefaultTileset, t);
+  RateAskCount = save.GetInt(Key("RateAskCount"), 0, t, Rule::Highest);
+  RateShow = save.GetBool(Key("RateShow"), true, t, Rule::Lowest);
+  SetStarsCount(save.GetInt(Key("StarsCount"), 0, t, Rule::Highest));
+  TutorialUndoShown = save.GetBool(Key("TutorialUndoShown"), false, t, Rule::Highest);
+  AndroidDailyNotificationId = save.GetInt(Key("AndroidDailyNotificationId"), -1, local, localRule);
+  AndroidWeeklyNotificationId =
+      save.GetInt(Key("AndroidWeeklyNotificationId"), -1, local, localRule);
   AndroidWeeklyNotificationId10 =
-      Q::GetInt(Key("AndroidWeeklyNotificationId10"), -1, local, localRule);
+      save.GetInt(Key("AndroidWeeklyNotificationId10"), -1, local, localRule);
   AndroidWeeklyNotificationId14 =
-      Q::GetInt(Key("AndroidWeeklyNotificationId14"), -1, local, localRule);
-  Language = Q::GetString(Key("Language"), "default", local);
-  DidRate = Q::GetBool(Key("DidRate"), false, t, Rule::Highest);
+      save.GetInt(Key("AndroidWeeklyNotificationId14"), -1, local, localRule);
+  Language = save.GetString(Key("Language"), "default", local);
+  DidRate = save.GetBool(Key("DidRate"), false, t, Rule::Highest);
   HasChangedBackgroundTileset =
-      Q::GetBool(Key("HasChangedBackgroundTileset"), false, t, Rule::Highest);
+      save.GetBool(Key("HasChangedBackgroundTileset"), false, t, Rule::Highest);
   ShownReminderChangeBackground =
-      Q::GetBool(Key("ShownReminderChangeBackground"), false, t, Rule::Highest);
-  ShownUpdateMessage = Q::GetString(Key("ShownUpdateMessage"), "x", local);
-  QuickMatch = Q::GetBool(Key("QuickMatch"), false, t, Rule::CurrentSavetype);
-  ShowMatchesLeft = Q::GetBool(Key("ShowMatchesLeft"), false, t, Rule::CurrentSavetype);
-  SortOnStars = Q::GetBool(Key("SortOnStars"), false, t, Rule::CurrentSavetype);
-  InstallDate = Q::GetInt(Key("InstallDate"), Globals::GetTodaysDateAsInt(), t, Rule::Lowest);
-  Notifications = Q::GetBool(Key("Notifications"), true, t, Rule::CurrentSavetype);
-  LastShownInterstitialAd = Q::GetFloat(Key("LastShownInterstitialAd"),
-                                        Globals::GetDateTimeNowAsSecs(), local, localRule);
-  ResetCache = Q::GetInt(Key("ResetCache"), 0, local, localRule);
-  UseGameSocial = Q::GetBool(Key("UseGameSocial"), false, local, localRule);
-  LastUpdateCheck = Q::GetInt(Key("LastUpdateCheck"), Globals::VERSIONCODE, local, localRule);
-  askedAdsConsent = Q::GetBool(Key("askedAdsConsent"), false, local, localRule);
-  relevantAdsConsent = Q::GetBool(Key("relevantAdsConsent"), true, t, Rule::CurrentSavetype);
-  SpokenFeedback = Q::GetBool(Key("SpokenFeedback"), false, t, Rule::CurrentSavetype);
+      save.GetBool(Key("ShownReminderChangeBackground"), false, t, Rule::Highest);
+  ShownUpdateMessage = save.GetString(Key("ShownUpdateMessage"), "x", local);
+  QuickMatch = save.GetBool(Key("QuickMatch"), false, t, Rule::CurrentSavetype);
+  ShowMatchesLeft = save.GetBool(Key("ShowMatchesLeft"), false, t, Rule::CurrentSavetype);
+  SortOnStars = save.GetBool(Key("SortOnStars"), false, t, Rule::CurrentSavetype);
+  InstallDate = save.GetInt(Key("InstallDate"), Globals::GetTodaysDateAsInt(), t, Rule::Lowest);
+  Notifications = save.GetBool(Key("Notifications"), true, t, Rule::CurrentSavetype);
+  LastShownInterstitialAd = save.GetFloat(Key("LastShownInterstitialAd"),
+                                          Globals::GetDateTimeNowAsSecs(), local, localRule);
+  ResetCache = save.GetInt(Key("ResetCache"), 0, local, localRule);
+  UseGameSocial = save.GetBool(Key("UseGameSocial"), false, local, localRule);
+  LastUpdateCheck = save.GetInt(Key("LastUpdateCheck"), Globals::VERSIONCODE, local, localRule);
+  askedAdsConsent = save.GetBool(Key("askedAdsConsent"), false, local, localRule);
+  relevantAdsConsent = save.GetBool(Key("relevantAdsConsent"), true, t, Rule::CurrentSavetype);
+  SpokenFeedback = save.GetBool(Key("SpokenFeedback"), false, t, Rule::CurrentSavetype);
 
   ResetCacheIfOld();
   if (saveType == SaveType::Local) ApplyTileset();

@@ -93,10 +93,10 @@ class Options : public SaveOwner {
   void SetStarsCount(int32_t value);
 
   // Writes every field into the local map, in a fixed order.
-  void Save() override;
+  void Save(const QuorvinSave& save) override;
   // Reads every field (merging from `saveType` by each field's rule), then runs the cache
   // reset and, for a local load, applies the tile set.
-  void Load(QuorvinSave::SaveType saveType) override;
+  void Load(const QuorvinSave& save, QuorvinSave::SaveType saveType) override;
 
  private:
   void ResetCacheIfOld();

@@ -22,7 +22,7 @@ class OptionsTest : public ::testing::Test {
 };
 
 TEST_F(OptionsTest, FirstRunWithAnEmptyStoreGivesTheLoadDefaults) {
-  options.Load(ST::Local);
+  options.Load(t.save(), ST::Local);
   EXPECT_EQ(options.MusicVolume, 0.4f);
   EXPECT_EQ(options.SoundVolume, 0.65f);
   EXPECT_TRUE(options.DarkenLockedTiles);
@@ -78,7 +78,7 @@ TEST_F(OptionsTest, SaveWritesEveryFieldInOrderAndLoadReadsItBack) {
   options.askedAdsConsent = true;
   options.relevantAdsConsent = false;
   options.SpokenFeedback = true;
-  options.Save();
+  options.Save(t.save());
 
   std::vector<std::string> keys;
   for (const SavegameItem& item : t.manager->ListSaveItems.items()) keys.push_back(item.ID);
@@ -124,8 +124,8 @@ TEST_F(OptionsTest, SaveWritesEveryFieldInOrderAndLoadReadsItBack) {
   t.app.globals().saveManager = t.NewManager();
   t.app.globals().saveManager->LoadItems(ST::Local);
   Options loaded;
-  loaded.Load(ST::Local);
-  loaded.Save();
+  loaded.Load(t.save(), ST::Local);
+  loaded.Save(t.save());
   EXPECT_EQ(t.app.globals().saveManager->GetSaveAsString(), t.manager->GetSaveAsString());
   EXPECT_EQ(loaded.SoundVolume, 0.3333333f);
   EXPECT_EQ(loaded.ShownUpdateMessage, "");  // an empty text is a value, not a missing key
@@ -151,8 +151,8 @@ TEST_F(OptionsTest, StarsCountKeepsIncrementsAndFoldsPastTwenty) {
 }
 
 TEST_F(OptionsTest, CloudLoadMergesByEachFieldsRuleAndSkipsLocalOnlyFields) {
-  options.Load(ST::Local);  // local: the load defaults
-  options.Save();
+  options.Load(t.save(), ST::Local);  // local: the load defaults
+  options.Save(t.save());
   struct Other {
     const char* key;
     engine::Json value;
@@ -182,7 +182,7 @@ TEST_F(OptionsTest, CloudLoadMergesByEachFieldsRuleAndSkipsLocalOnlyFields) {
     ++tilesetLoads;
     return std::string();
   };
-  options.Load(ST::Cloud);
+  options.Load(t.save(), ST::Cloud);
   EXPECT_FALSE(options.FirstLaunch);         // Lowest
   EXPECT_EQ(options.MusicVolume, 0.9f);      // CurrentSavetype
   EXPECT_EQ(options.Tileset, "classic6");    // the string rule keeps the local text
@@ -204,17 +204,17 @@ TEST_F(OptionsTest, CloudLoadMergesByEachFieldsRuleAndSkipsLocalOnlyFields) {
 }
 
 TEST_F(OptionsTest, OldCacheGenerationOfflineFallsBackToThePackagedTileset) {
-  QuorvinSave::SetInt("s.o.ResetCache", 3);
-  QuorvinSave::SetString("s.o.Tileset", "classic4");
+  t.save().SetInt("s.o.ResetCache", 3);
+  t.save().SetString("s.o.Tileset", "classic4");
   online = false;
   testing::LogCollector log;
-  options.Load(ST::Local);
+  options.Load(t.save(), ST::Local);
   EXPECT_EQ(options.Tileset, "classic6");
   EXPECT_EQ(options.ResetCache, 4);
   EXPECT_TRUE(log.Contains("Reset Cache: True"));
-  options.Save();
-  QuorvinSave::SetString("s.o.Tileset", "classic4");
-  options.Load(ST::Local);
+  options.Save(t.save());
+  t.save().SetString("s.o.Tileset", "classic4");
+  options.Load(t.save(), ST::Local);
   EXPECT_EQ(options.Tileset, "classic4");
 }
 
@@ -238,8 +238,8 @@ TEST_F(OptionsTest, TilesetApplicationFallsBackAndReports) {
   };
   for (const Case& c : cases) {
     Options o;
-    QuorvinSave::SetString("s.o.Tileset", c.stored);
-    QuorvinSave::SetInt("s.o.ResetCache", 4);
+    t.save().SetString("s.o.Tileset", c.stored);
+    t.save().SetInt("s.o.ResetCache", 4);
     std::vector<std::string> loads, reports;
     int setups = 0;
     o.hooks.setUpBoardGroups = [&] { ++setups; };
@@ -254,11 +254,11 @@ TEST_F(OptionsTest, TilesetApplicationFallsBackAndReports) {
       requests.push_back(name);
       return c.downloadable;
     };
-    o.Load(ST::Local);
+    o.Load(t.save(), ST::Local);
     EXPECT_EQ(loads, c.expectedLoads) << c.stored;
     EXPECT_EQ(requests, std::vector<std::string>{*c.stored ? c.stored : "classic6"});
-    o.Save();
-    EXPECT_EQ(QuorvinSave::GetString("s.o.Tileset", "", ST::Local), c.expectedTileset);
+    o.Save(t.save());
+    EXPECT_EQ(t.save().GetString("s.o.Tileset", "", ST::Local), c.expectedTileset);
     EXPECT_EQ(o.Tileset, c.expectedTileset) << c.stored;
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(reports.empty() ? "" : reports[0], c.expectedReport);
@@ -268,8 +268,8 @@ TEST_F(OptionsTest, TilesetApplicationFallsBackAndReports) {
   std::vector<std::string> reports;
   o.hooks.loadTileset = [](const std::string& n) { return "no " + n; };
   o.hooks.crashLog = [&](const std::string& m) { reports.push_back(m); };
-  QuorvinSave::SetString("s.o.Tileset", "x");
-  o.Load(ST::Local);
+  t.save().SetString("s.o.Tileset", "x");
+  o.Load(t.save(), ST::Local);
   EXPECT_EQ(reports, (std::vector<std::string>{"Error Tileset 1 'x': no x",
                                                "Error Tileset 2 'classic6': no classic6"}));
 }

@@ -23,10 +23,9 @@ std::string AsciiLower(std::string_view s) {
   return out;
 }
 
-std::string DeviceLanguage() {
-  App* app = App::Current();
-  if (!app || !app->services().device) return {};
-  return app->services().device->Language();
+std::string DeviceLanguage(App& app) {
+  const auto& device = app.services().device;
+  return device ? device->Language() : std::string();
 }
 
 }  // namespace
@@ -59,12 +58,12 @@ std::string LanguageNameForDeviceLanguage(std::string_view deviceLanguage) {
   return "english";
 }
 
-void SetGameLanguage() {
-  Globals& g = Globals::Get();
+void SetGameLanguage(App& app) {
+  Globals& g = app.globals();
   if (!g.options) return;
   std::string name = AsciiLower(g.options->Language);
   if (name == "default") {
-    name = LanguageNameForDeviceLanguage(DeviceLanguage());
+    name = LanguageNameForDeviceLanguage(DeviceLanguage(app));
     g.options->Language = name;
   }
   if (const auto language = Globals::GetLanguageFromString(name)) g.gameLanguage = *language;
@@ -102,20 +101,20 @@ void ReplacePcBuildText() {
   }
 }
 
-void ApplyGameLanguage() {
-  Globals& g = Globals::Get();
-  SetGameLanguage();
+void ApplyGameLanguage(App& app) {
+  Globals& g = app.globals();
+  SetGameLanguage(app);
   if (!g.textManager) return;
   g.textManager->Refresh();
   ReplacePcBuildText();
   UpdateAllLocalizedText();
 }
 
-void ChangeGameLanguage(Globals::GAME_LANGUAGE_TYPE language) {
-  Globals& g = Globals::Get();
+void ChangeGameLanguage(App& app, Globals::GAME_LANGUAGE_TYPE language) {
+  Globals& g = app.globals();
   g.gameLanguage = language;
   if (g.options) g.options->Language = Globals::GetLanguageString(language);
-  ApplyGameLanguage();
+  ApplyGameLanguage(app);
 }
 
 }  // namespace game

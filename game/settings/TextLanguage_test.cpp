@@ -36,7 +36,7 @@ class TextLanguageTest : public ::testing::Test {
         engine::Resources::WithRoots({TESS_SOURCE_DIR "/resources"}));
     app_ = std::make_unique<App>(RunOptions{}, std::move(backends));
     g().options = std::make_shared<Options>();
-    g().textManager = std::make_shared<TextManager>();
+    g().textManager = std::make_shared<TextManager>(app_->services().resources.get());
   }
   Globals& g() { return Globals::Get(); }
   TextManager& texts() { return *g().textManager; }
@@ -47,7 +47,7 @@ class TextLanguageTest : public ::testing::Test {
 TEST_F(TextLanguageTest, DefaultFollowsTheDeviceAndFixesTheChoice) {
   Start("Portuguese");
   g().options->Language = "default";
-  ApplyGameLanguage();
+  ApplyGameLanguage(*app_);
   EXPECT_EQ(g().gameLanguage, Lang::LANGUAGE_BRAZIL_PORTUGUESE);
   EXPECT_EQ(g().options->Language, "brazil_portuguese");
   EXPECT_EQ(texts().GetText("LANGUAGENAME"), "Português");
@@ -56,12 +56,12 @@ TEST_F(TextLanguageTest, DefaultFollowsTheDeviceAndFixesTheChoice) {
 TEST_F(TextLanguageTest, StoredNamesInAnyCaseAndUnknownNames) {
   Start();
   g().options->Language = "GerMAN";
-  SetGameLanguage();
+  SetGameLanguage(*app_);
   EXPECT_EQ(g().gameLanguage, Lang::LANGUAGE_GERMAN);
   EXPECT_EQ(g().options->Language, "GerMAN");  // only "default" is rewritten
   for (const char* unknown : {"klingon", "", "english ", "text/german"}) {
     g().options->Language = unknown;
-    SetGameLanguage();
+    SetGameLanguage(*app_);
     EXPECT_EQ(g().gameLanguage, Lang::LANGUAGE_GERMAN) << unknown;
   }
 }
@@ -69,7 +69,7 @@ TEST_F(TextLanguageTest, StoredNamesInAnyCaseAndUnknownNames) {
 TEST_F(TextLanguageTest, UnknownNameOnAFreshStartKeepsEnglishAndItsTable) {
   Start();
   g().options->Language = "elvish";
-  ApplyGameLanguage();
+  ApplyGameLanguage(*app_);
   EXPECT_EQ(g().gameLanguage, Lang::LANGUAGE_ENGLISH);
   EXPECT_EQ(texts().GetText("LANGUAGENAME"), "English");
 }
@@ -149,7 +149,7 @@ TEST_F(TextLanguageTest, DesktopSwapLeavesNoTouchWordInAnyShippedTutorial) {
   for (int32_t i = 0; i < Globals::NUM_LANGUAGES; ++i) {
     const auto language = static_cast<Lang>(i);
     SCOPED_TRACE(Globals::GetLanguageString(language));
-    ChangeGameLanguage(language);
+    ChangeGameLanguage(*app_, language);
     ASSERT_EQ(g().gameLanguage, language);
     const std::string match = texts().GetText("tutorial match");
     const std::string last = texts().GetText("tutorial last");
@@ -161,7 +161,7 @@ TEST_F(TextLanguageTest, DesktopSwapLeavesNoTouchWordInAnyShippedTutorial) {
     EXPECT_TRUE(has(texts().GetText("tutorial match"), texts().GetText("Tap")));
   }
   // Cyrillic needs real lower-casing: the sentence has the move word in the middle.
-  ChangeGameLanguage(Lang::LANGUAGE_RUSSIAN);
+  ChangeGameLanguage(*app_, Lang::LANGUAGE_RUSSIAN);
   EXPECT_EQ(texts().GetText("tutorial last").find("свайп"), std::string::npos);
 }
 
@@ -181,7 +181,7 @@ TEST_F(TextLanguageTest, LabelsShowTheirTextAndFollowALanguageChange) {
 
   bare->Destroy();
   app_->Step(1.0 / 60);  // the gone label is skipped from now on
-  ChangeGameLanguage(Lang::LANGUAGE_GERMAN);
+  ChangeGameLanguage(*app_, Lang::LANGUAGE_GERMAN);
   EXPECT_EQ(g().options->Language, "german");
   EXPECT_EQ(label->text(), "Optionen");
 }

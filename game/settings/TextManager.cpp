@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/res/Resources.h"
 #include "engine/runtime/Services.h"
-#include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/settings/TextLanguage.h"
 
@@ -32,9 +31,8 @@ std::string ReplaceAll(const std::string& text, std::string_view find, std::stri
 
 bool TextManager::ReadFile(std::string_view fileName) {
   const std::string path = "text/" + std::string(fileName);
-  App* app = App::Current();
   std::optional<std::string> resource;
-  if (app && app->services().resources) resource = app->services().resources->ReadText(path);
+  if (resources_) resource = resources_->ReadText(path);
   if (!resource) {
     engine::Log::Error("Text table not found: {}", path);
     return false;

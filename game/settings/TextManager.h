@@ -12,6 +12,10 @@
 #include "game/settings/TextCoreItem.h"
 #include "game/settings/TextTable.h"
 
+namespace engine {
+class Resources;
+}
+
 namespace game {
 
 class Globals;
@@ -20,10 +24,14 @@ class TextManager {
  public:
   static constexpr std::string_view NEWLINE = "\r\n";
 
+  // The packaged texts are read from `resources` (not owned; the App's). Without them (a table
+  // made with Load alone) ReadFile finds nothing and says so.
+  explicit TextManager(const engine::Resources* resources = nullptr) : resources_(resources) {}
+
   // Upper-cased ID -> entry; replaced as a whole by ReadFile and Load.
   TextTableMap textList;
 
-  // Loads the packaged resource "text/" + `fileName` through the current App's resources.
+  // Loads the packaged resource "text/" + `fileName` through the resources handed in.
   // Returns false (and keeps the table) when the resource is missing.
   bool ReadFile(std::string_view fileName);
   // Builds the table from a resource's bytes.
@@ -39,6 +47,9 @@ class TextManager {
   void Refresh();
   // Replaces every `find` by `replace` in the text of every entry.
   void ReplaceOnAll(std::string_view find, std::string_view replace);
+
+ private:
+  const engine::Resources* resources_;
 };
 
 // The text of `ID` from the text manager that `globals` holds (GetText: an ID its table lacks

@@ -34,7 +34,7 @@ struct BoardTutorialHost : TutorialHost {
 class TutorialFixture {
  public:
   TutorialFixture() {
-    auto texts = std::make_shared<TextManager>();
+    auto texts = std::make_shared<TextManager>(f.app.services().resources.get());
     texts->ReadFile("english");
     f.app.globals().textManager = texts;
     options = std::make_shared<Options>();

@@ -4,6 +4,7 @@
 
 #include "game/board/rules/TestShapes.h"
 #include "game/persistence/QuorvinSaveManager.h"
+#include "game/persistence/SaveTestSupport.h"
 #include "game/tutorial/TutorialTestSupport.h"
 
 namespace game {
@@ -173,7 +174,7 @@ TEST(Tutorial, SeenUndoExplanationSurvivesASaveAndALoad) {
   t.tutorial->ShowUndoMessage();
   t.f.board->UndoTo(t.f.board->UndoList().back().second, true);
   ASSERT_TRUE(t.options->TutorialUndoShown);
-  t.options->Save();
+  t.options->Save(testing::SaveOf(t.f.app));
   t.f.manager->SaveItems(false);
 
   // As after a restart of the game: a new manager over the same preferences.
@@ -182,7 +183,7 @@ TEST(Tutorial, SeenUndoExplanationSurvivesASaveAndALoad) {
   manager->LoadItems(QuorvinSave::SaveType::Local);
   t.f.app.globals().saveManager = manager;
   auto restored = std::make_shared<Options>();
-  restored->Load(QuorvinSave::SaveType::Local);
+  restored->Load(QuorvinSave(*manager), QuorvinSave::SaveType::Local);
   EXPECT_TRUE(restored->TutorialUndoShown);
   t.f.app.globals().options = restored;
 

@@ -10,6 +10,7 @@
 #include "game/catalogue/screens/CatalogueScreens.h"
 #include "game/catalogue/screens/DailyScreenBehaviour.h"
 #include "game/catalogue/screens/ScreensTestSupport.h"
+#include "game/persistence/SaveTestSupport.h"
 
 namespace game {
 namespace {
@@ -26,7 +27,7 @@ class DailyScreenTest : public ::testing::Test {
  protected:
   DailyScreenTest() {
     screens.Build(nullptr, nullptr, a.root, {592, 760});
-    groups.Load(QuorvinSave::SaveType::Local);
+    groups.Load(testing::SaveOf(a.app), QuorvinSave::SaveType::Local);
   }
   DailyScreenBehaviour& d() { return *screens.daily; }
   std::vector<DailyScreenItem*> Shown() {
@@ -50,7 +51,7 @@ class DailyScreenTest : public ::testing::Test {
   }
 
   testing::ScreensApp a;
-  BoardGroupList groups;
+  BoardGroupList groups{a.app};
   testing::RecordingBoardHost host;
   CatalogueScreens screens{groups, &host};
 };

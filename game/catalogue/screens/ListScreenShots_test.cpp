@@ -9,6 +9,7 @@
 #include "game/catalogue/screens/CatalogueScreens.h"
 #include "game/catalogue/screens/DailyScreenBehaviour.h"
 #include "game/catalogue/screens/ScreensTestSupport.h"
+#include "game/persistence/SaveTestSupport.h"
 
 namespace game {
 namespace {
@@ -31,7 +32,7 @@ struct Shots {
     groups.boardList.CurrentBoardData = groups.ListAllBoardDataItems[4];
   }
   testing::ScreensApp a;
-  BoardGroupList groups;
+  BoardGroupList groups{a.app};
   testing::RecordingBoardHost host;
   CatalogueScreens screens{groups, &host};
 };
@@ -47,7 +48,7 @@ TEST(ListScreenShots, GroupListAndBoardList) {
   testing::ShotPanel boardsPanel(s.a, "MENU BOARDS");
   s.screens.Build(groupsPanel.panel->content, boardsPanel.panel->content, nullptr,
                   groupsPanel.area);
-  s.groups.Load(QuorvinSave::SaveType::Local);
+  s.groups.Load(testing::SaveOf(s.a.app), QuorvinSave::SaveType::Local);
   s.Progress();
   boardsPanel.panel->node().SetActive(false);
   s.screens.groupList->ShowList();
@@ -74,7 +75,7 @@ TEST(ListScreenShots, DailyCalendarInPortraitAndLandscape) {
     Shots s(w, h);
     testing::ShotPanel panel(s.a, "MENU DAILY BOARDS");
     s.screens.Build(nullptr, nullptr, panel.panel->content, panel.area);
-    s.groups.Load(QuorvinSave::SaveType::Local);
+    s.groups.Load(testing::SaveOf(s.a.app), QuorvinSave::SaveType::Local);
     s.Progress();
     s.screens.daily->OnShow();
     s.screens.daily->AllDays[6]->ButtonClick();  // 2 March, finished

@@ -13,6 +13,7 @@
 #include "game/catalogue/screens/CatalogueScreens.h"
 #include "game/catalogue/screens/ListColors.h"
 #include "game/catalogue/screens/ScreensTestSupport.h"
+#include "game/persistence/SaveTestSupport.h"
 
 namespace game {
 namespace {
@@ -39,7 +40,7 @@ class ListScreensTest : public ::testing::Test {
     };
     nav.showDaily = [this] { ++dailyShown; };
     screens.SetNavigation(nav);
-    groups.Load(QuorvinSave::SaveType::Local);
+    groups.Load(testing::SaveOf(a.app), QuorvinSave::SaveType::Local);
     a.Frames(1);
   }
   BoardData& At(int32_t number) { return *groups.ListAllBoardDataItems[number - 1]; }
@@ -52,7 +53,7 @@ class ListScreensTest : public ::testing::Test {
   }
 
   testing::ScreensApp a;
-  BoardGroupList groups;
+  BoardGroupList groups{a.app};
   testing::RecordingBoardHost host;
   CatalogueScreens screens{groups, &host};
   engine::Node* groupNode = nullptr;
@@ -261,7 +262,7 @@ TEST_F(ListScreensTest, TappingRowsOpensTheBoardListOrTheCalendar) {
 
 TEST_F(ListScreensTest, ANewDayRebuildsTheCatalogueBeforeListing) {
   At(1).SetSaveInt(111000100);
-  groups.Save();
+  groups.Save(testing::SaveOf(a.app));
   a.app.services().wallClock.Pin({2024, 3, 6, 0, 0, 5}, a.app.services().clock.Time());
   const auto before = groups.ListAllBoardDataItems.front();
   screens.groupList->OnShow();

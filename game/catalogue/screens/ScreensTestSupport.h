@@ -70,8 +70,9 @@ struct ScreensApp {
   App app;
   std::shared_ptr<QuorvinSaveManager> manager;
   std::shared_ptr<Options> options = std::make_shared<Options>();
-  std::shared_ptr<GoalManager> goals = std::make_shared<GoalManager>();
-  std::shared_ptr<TextManager> texts = std::make_shared<TextManager>();
+  std::shared_ptr<GoalManager> goals = std::make_shared<GoalManager>(app);
+  std::shared_ptr<TextManager> texts =
+      std::make_shared<TextManager>(app.services().resources.get());
   engine::Node* root = nullptr;
 };
 

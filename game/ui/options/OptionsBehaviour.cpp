@@ -668,7 +668,7 @@ void OptionsBehaviour::ButtonLanguage() {
 void OptionsBehaviour::ChangeLanguage() {
   Globals& g = Globals::Get();
   const int next = NextLanguage(static_cast<int>(g.gameLanguage));
-  ChangeGameLanguage(static_cast<Globals::GAME_LANGUAGE_TYPE>(next));
+  ChangeGameLanguage(app(), static_cast<Globals::GAME_LANGUAGE_TYPE>(next));
   ShowFlag();
   UpdateLanguage();
 }

@@ -23,7 +23,7 @@ struct StarsApp {
   // `width` 0: headless drawing.
   explicit StarsApp(int width = 0, int height = 0) : app(Options(width > 0), Make(width, height)) {
     Globals::Get().options = std::make_shared<game::Options>();
-    auto texts = std::make_shared<TextManager>();
+    auto texts = std::make_shared<TextManager>(app.services().resources.get());
     texts->ReadFile("english");
     Globals::Get().textManager = texts;
     engine::Node* sound = app.scene().CreateNode("Sound");
