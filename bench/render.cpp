@@ -21,8 +21,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SdlCanvas.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/automation/Script.h"
@@ -333,5 +336,32 @@ BENCHMARK(BM_StartToRestoredBoard)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// A translucent black over a whole 1080p surface, the finished screen's and the start-up
+// overlay's backdrop: SDL's blended fill (arg 0) against the canvas's own (arg 1).
+void BM_BlendFill1080(benchmark::State& state) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!renderer) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 128);
+  const bool ours = state.range(0) == 1;
+  for (auto _ : state) {
+    if (ours) {
+      engine::BlendFillNative(surface, {0, 0, 1920, 1080}, {0, 0, 0, 128});
+    } else {
+      SDL_RenderFillRect(renderer, nullptr);
+      SDL_RenderFlush(renderer);
+    }
+    benchmark::DoNotOptimize(surface->pixels);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_BlendFill1080)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

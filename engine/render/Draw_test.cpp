@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "engine/render/ClipRect.h"
 #include "engine/render/RenderTesting.h"
+#include "engine/render/SdlCanvas.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 
@@ -217,8 +222,91 @@ TEST_F(DrawTest, ARunOfOneTextureIsOneDrawCall) {
   EXPECT_EQ(w.image->DrawCalls(), 20u);
 }
 
-// The window's memory rule: a picture decoded from a file lives on the device only, is decoded
-// again when the device loses its textures, and a picture made in memory keeps its pixels.
+// The canvas blends translucent fills into an offscreen image itself: byte for byte what SDL's
+// blended fill makes of the same rectangle, colour channels and alpha alike.
+TEST(BlendFillNative, MatchesSdlsBlendedFillToTheByte) {
+  const int w = 61, h = 7;  // an odd width, for the vectorised loop's remainder
+  auto surface = [&] {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  };
+  SDL_Surface* ours = surface();
+  SDL_Surface* sdls = surface();
+  ASSERT_TRUE(ours && sdls);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(sdls);
+  ASSERT_NE(renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  std::mt19937 random(7);
+  const Rgba8 colors[] = {{0, 0, 0, 128},      {0, 0, 0, 221},   {18, 18, 22, 185},
+                          {255, 255, 255, 20}, {200, 90, 10, 1}, {3, 250, 128, 254},
+                          {90, 60, 30, 0}};
+  for (const Rgba8 c : colors) {
+    SCOPED_TRACE(::testing::Message()
+                 << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a));
+    auto* bytes = static_cast<uint8_t*>(ours->pixels);
+    for (int i = 0; i < ours->pitch * h; ++i) bytes[i] = static_cast<uint8_t>(random());
+    std::memcpy(sdls->pixels, ours->pixels, static_cast<size_t>(ours->pitch) * h);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    const SDL_Rect r{3, 1, 55, 5};
+    SDL_RenderFillRect(renderer, &r);
+    SDL_RenderFlush(renderer);
+    BlendFillNative(ours, {3, 1, 55, 5}, c);
+    EXPECT_EQ(std::memcmp(ours->pixels, sdls->pixels, static_cast<size_t>(ours->pitch) * h), 0);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(ours);
+  SDL_FreeSurface(sdls);
+}
+
+// The offscreen image keeps each decoded picture once, in the software renderer's texture:
+// scaled and tinted copies and one-colour regions first met after the picture gave its pixels
+// up are made from that texture and look as a plain draw does.
+TEST_F(DrawTest, OffscreenDrawsReleasedPicturesFromItsTextures) {
+  Texture art(16, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) art.Set(x, y, x < 8 ? kRed : Rgba8{40, 200, 90, 255});
+  }
+  art.Set(9, 3, kWhite);  // the right half is not one colour
+  const std::string path = ::testing::TempDir() + "/render_art.png";
+  ASSERT_TRUE(art.SavePng(path));
+  auto decoded = Texture::LoadFile(path);
+  ASSERT_TRUE(decoded && decoded->HasSource());
+  auto sheet = std::make_shared<SpriteCollection>("art", decoded, 0.5f);
+  sheet->AddFrame({"left", {0, 0, 8, 8}});
+  sheet->AddFrame({"right", {8, 0, 8, 8}});
+  Node* first = w.scene().CreateNode("first");
+  first->localPosition = {-60, 0, 0};
+  first->AddComponent<Sprite>(sheet, "right");
+  w.Draw();
+  EXPECT_FALSE(decoded->HasPixels());
+
+  // After the release: a region not seen before (a fill), and the other one scaled and tinted.
+  Node* left = w.scene().CreateNode("left");
+  left->localPosition = {0, 0, 0};
+  left->AddComponent<Sprite>(sheet, "left");
+  first->color = {0.5f, 0.5f, 0.5f, 1};
+  for (int i = 0; i < 3; ++i) w.Draw();  // the copies are made from the second frame
+  EXPECT_GT(w.image->ScaledCopies(), 0u);
+  EXPECT_FALSE(decoded->HasPixels());
+  const Texture fast = w.image->Snapshot();
+  w.image->SetPlainDrawing(true);
+  w.Draw();
+  const Texture plain = w.image->Snapshot();
+  w.image->SetPlainDrawing(false);
+  EXPECT_TRUE(Near(fast.At(100, 50), kRed));
+  EXPECT_TRUE(Near(fast.At(44, 54), {20, 100, 45, 255}));
+  int worst = 0;
+  for (int y = 0; y < fast.height(); ++y) {
+    for (int x = 0; x < fast.width(); ++x) {
+      const Rgba8 a = fast.At(x, y), b = plain.At(x, y);
+      worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+  }
+  EXPECT_LE(worst, 2);
+}
+
+// The memory rule of both backends: a picture decoded from a file lives on the device only, is
+// decoded again when the device loses its textures, and a picture made in memory keeps its
+// pixels.
 TEST_F(DrawTest, DecodedPicturesGiveUpTheirPixelsOnceUploaded) {
   Texture halves(8, 4);
   for (int y = 0; y < 4; ++y) {

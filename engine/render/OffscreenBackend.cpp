@@ -38,7 +38,16 @@ struct OffscreenBackend::Impl {
 };
 
 OffscreenBackend::OffscreenBackend(int width, int height) : impl_(std::make_unique<Impl>()) {
+  Attach(width, height);
+}
+
+void OffscreenBackend::Attach(int width, int height) {
   AttachRenderer(impl_->Create(width, height));
+  if (!ok()) return;
+  canvas()->SetTargetSurface(impl_->surface);
+  // The software renderer's texture holds each picture's pixels; a decoded picture need not
+  // keep a second copy of its own.
+  ReleasePixelsAfterUpload(true);
 }
 
 OffscreenBackend::~OffscreenBackend() {
@@ -48,7 +57,7 @@ OffscreenBackend::~OffscreenBackend() {
 void OffscreenBackend::Resize(int width, int height) {
   DetachRenderer();
   impl_->Destroy();
-  AttachRenderer(impl_->Create(width, height));
+  Attach(width, height);
 }
 
 PixelSize OffscreenBackend::ScreenSize() const {

@@ -33,6 +33,7 @@ class OffscreenBackend : public SdlCanvasBackend {
   bool SavePng(const std::string& path) const;
 
  private:
+  void Attach(int width, int height);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <malloc.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -55,13 +58,121 @@ PixelRect Intersect(PixelRect a, PixelRect b) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+constexpr Rgba8 kWhite{255, 255, 255, 255};
+
+Rgba8 FromNative(uint32_t v) {
+  return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v),
+          static_cast<uint8_t>(v >> 24)};
+}
+
+// The software renderer's texture is a surface in the native layout; locking it hands out
+// that surface's own pixels (nothing is copied, and unlocking writes nothing back).
+class NativeLock {
+ public:
+  explicit NativeLock(SDL_Texture* texture) : texture_(texture) {
+    int access = SDL_TEXTUREACCESS_STATIC;
+    if (texture_ && SDL_QueryTexture(texture_, nullptr, &access, &w_, &h_) == 0 &&
+        access == SDL_TEXTUREACCESS_STREAMING &&
+        SDL_LockTexture(texture_, nullptr, &pixels_, &pitch_) == 0) {
+      return;
+    }
+    pixels_ = nullptr;
+  }
+  ~NativeLock() {
+    if (pixels_) SDL_UnlockTexture(texture_);
+  }
+  NativeLock(const NativeLock&) = delete;
+  NativeLock& operator=(const NativeLock&) = delete;
+  bool ok() const { return pixels_ != nullptr; }
+  uint32_t At(int x, int y) const {
+    uint32_t v;
+    std::memcpy(&v,
+                static_cast<const uint8_t*>(pixels_) + static_cast<ptrdiff_t>(y) * pitch_ +
+                    static_cast<ptrdiff_t>(x) * 4,
+                4);
+    return v;
+  }
+  // A surface over the locked pixels, valid while the lock is held.
+  SDL_Surface* Surface() const {
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels_, w_, h_, 32, pitch_, kTextureFormat);
+  }
+
+ private:
+  SDL_Texture* texture_;
+  void* pixels_ = nullptr;
+  int pitch_ = 0, w_ = 0, h_ = 0;
+};
+
+// Multiplies every pixel of a native surface by `tint`, as SDL's colour and alpha modulation
+// would when copying it.
+void TintNative(SDL_Surface* surface, Rgba8 tint) {
+  if (tint == kWhite) return;
+  for (int y = 0; y < surface->h; ++y) {
+    auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+    for (int x = 0; x < surface->w; ++x) {
+      uint32_t v;
+      std::memcpy(&v, row + x * 4, 4);
+      const uint32_t a = (v >> 24) * tint.a / 255, r = ((v >> 16) & 0xFFu) * tint.r / 255;
+      const uint32_t g = ((v >> 8) & 0xFFu) * tint.g / 255, b = (v & 0xFFu) * tint.b / 255;
+      v = a << 24 | r << 16 | g << 8 | b;
+      std::memcpy(row + x * 4, &v, 4);
+    }
+  }
+}
+
 }  // namespace
+
+void BlendFillNative(SDL_Surface* surface, PixelRect rect, Rgba8 color) {
+  // The arithmetic of SDL's own blended fill, d = d * (255 - a) / 255 + c * a / 255 for each
+  // channel and for alpha, four pixels at a time where the processor has SSE2: the same bytes,
+  // several times faster. x / 255 for x <= 255 * 255 is (x + 1 + (x >> 8)) >> 8.
+  const uint32_t a = color.a, inva = 255 - a;
+  const uint32_t r = color.r * a / 255, g = color.g * a / 255, b = color.b * a / 255;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i mul = _mm_set1_epi16(static_cast<short>(inva));
+  const __m128i one = _mm_set1_epi16(1);
+  // Bytes of a native pixel in memory: blue, green, red, alpha.
+  const auto B = static_cast<short>(b), G = static_cast<short>(g), R = static_cast<short>(r),
+             A = static_cast<short>(a);
+  const __m128i add = _mm_setr_epi16(B, G, R, A, B, G, R, A);
+  auto scale = [&](__m128i t) {
+    t = _mm_mullo_epi16(t, mul);
+    t = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    return _mm_add_epi16(t, add);
+  };
+#endif
+  for (int y = rect.y; y < rect.y + rect.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                            static_cast<ptrdiff_t>(y) * surface->pitch) +
+                rect.x;
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= rect.w; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i lo = scale(_mm_unpacklo_epi8(p, zero)), hi = scale(_mm_unpackhi_epi8(p, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < rect.w; ++x) {
+      const uint32_t v = row[x];
+      const uint32_t sa = (v >> 24) * inva / 255 + a;
+      const uint32_t sr = ((v >> 16) & 0xFFu) * inva / 255 + r;
+      const uint32_t sg = ((v >> 8) & 0xFFu) * inva / 255 + g;
+      const uint32_t sb = (v & 0xFFu) * inva / 255 + b;
+      row[x] = sa << 24 | sr << 16 | sg << 8 | sb;
+    }
+  }
+}
 
 size_t SdlCanvas::ScaledKeyHash::operator()(const ScaledKey& k) const {
   size_t h = std::hash<const void*>()(k.image);
   for (int v : {k.src.x, k.src.y, k.src.w, k.src.h, k.w, k.h}) {
     h = h * 1000003u ^ static_cast<size_t>(v);
   }
+  uint32_t tint;
+  std::memcpy(&tint, &k.tint, sizeof tint);
+  h = h * 1000003u ^ tint;
   return h;
 }
 
@@ -133,6 +244,12 @@ void SdlCanvas::SetClip(const PixelRect* clip) {
   }
   clips_.push_back(*clip);
   clip_ = static_cast<int>(clips_.size()) - 1;
+}
+
+void SdlCanvas::SetTargetSurface(SDL_Surface* surface) {
+  const bool usable =
+      surface && surface->format->format == kTextureFormat && !SDL_MUSTLOCK(surface) && software_;
+  target_ = usable ? surface : nullptr;
 }
 
 void SdlCanvas::DeviceReset() {
@@ -259,8 +376,22 @@ bool SdlCanvas::RegionIsSolid(Entry& entry, const Texture& image, PixelRect rect
       return s.solid;
     }
   }
-  SolidRegion region{rect, rect.w > 0 && rect.h > 0 && image.HasPixels(), {}};
-  if (region.solid) {
+  SolidRegion region{rect, rect.w > 0 && rect.h > 0, {}};
+  // On the software renderer the texture is the picture's pixels in the native layout, and
+  // the one copy left once a decoded picture gave its own up.
+  const NativeLock native(software_ ? entry.texture : nullptr);
+  if (native.ok()) {
+    const uint32_t first = native.At(rect.x, rect.y);
+    for (int y = rect.y; y < rect.y + rect.h && region.solid; ++y) {
+      for (int x = rect.x; x < rect.x + rect.w; ++x) {
+        if (native.At(x, y) != first) {
+          region.solid = false;
+          break;
+        }
+      }
+    }
+    region.color = FromNative(first);
+  } else if (region.solid && image.HasPixels()) {
     region.color = image.At(rect.x, rect.y);
     for (int y = rect.y; y < rect.y + rect.h && region.solid; ++y) {
       for (int x = rect.x; x < rect.x + rect.w; ++x) {
@@ -270,6 +401,8 @@ bool SdlCanvas::RegionIsSolid(Entry& entry, const Texture& image, PixelRect rect
         }
       }
     }
+  } else {
+    region.solid = false;
   }
   // A handful of regions per image is the rule (a sheet's frames); a runaway list is reset.
   if (entry.solids.size() > 256) entry.solids.clear();
@@ -279,8 +412,8 @@ bool SdlCanvas::RegionIsSolid(Entry& entry, const Texture& image, PixelRect rect
 }
 
 SDL_Texture* SdlCanvas::ScaledCopy(const Texture& image, SDL_Texture* source, PixelRect src, int w,
-                                   int h) {
-  const ScaledKey key{&image, src, w, h};
+                                   int h, Rgba8 tint) {
+  const ScaledKey key{&image, src, w, h, tint};
   auto [it, added] = scaled_.try_emplace(key);
   Scaled& s = it->second;
   const bool stale = !added && s.version != image.version();
@@ -296,23 +429,32 @@ SDL_Texture* SdlCanvas::ScaledCopy(const Texture& image, SDL_Texture* source, Pi
   }
   const bool seenBefore = s.usedFrame < frame_;
   s.usedFrame = frame_;
-  if (s.texture || !seenBefore || !image.HasPixels()) return s.texture;
-  // The same sampling the renderer would do per frame, done once into a copy of the size.
-  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.data()),
-                                                         image.width(), image.height(), 32,
-                                                         image.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (s.texture || !seenBefore) return s.texture;
+  // The same sampling (and modulation) the renderer would do per frame, done once into a
+  // copy of the size, straight from the texture's own pixels.
+  const NativeLock native(source);
+  if (!native.ok()) return nullptr;
+  SDL_Surface* from = native.Surface();
   SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTextureFormat);
-  SDL_Surface* native = from ? SDL_ConvertSurfaceFormat(from, kTextureFormat, 0) : nullptr;
   SDL_ScaleMode mode = SDL_ScaleModeNearest;
   SDL_GetTextureScaleMode(source, &mode);
   const SDL_Rect sr{src.x, src.y, src.w, src.h};
-  if (native && to &&
-      (mode == SDL_ScaleModeNearest ? SDL_SoftStretch(native, &sr, to, nullptr)
-                                    : SDL_SoftStretchLinear(native, &sr, to, nullptr)) == 0) {
+  bool done = false;
+  if (from && to) {
+    if (src.w == w && src.h == h) {
+      SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+      SDL_Rect dr{0, 0, w, h};
+      done = SDL_BlitSurface(from, &sr, to, &dr) == 0;
+    } else {
+      done = (mode == SDL_ScaleModeNearest ? SDL_SoftStretch(from, &sr, to, nullptr)
+                                           : SDL_SoftStretchLinear(from, &sr, to, nullptr)) == 0;
+    }
+  }
+  if (done) {
+    TintNative(to, tint);
     s.texture = SDL_CreateTextureFromSurface(renderer_, to);
     if (s.texture) SDL_SetTextureScaleMode(s.texture, mode);
   }
-  if (native) SDL_FreeSurface(native);
   if (to) SDL_FreeSurface(to);
   if (from) SDL_FreeSurface(from);
   return s.texture;
@@ -419,14 +561,15 @@ void SdlCanvas::DrawQuadFast(const Texture* image, Entry* entry, const Quad& q,
     src.w = static_cast<int>(q.u1 * tw - static_cast<float>(src.x));
     src.h = static_cast<int>(q.v1 * th - static_cast<float>(src.y));
     const int w = static_cast<int>(q.x1 - q.x0), h = static_cast<int>(q.y1 - q.y0);
-    if ((src.w != w || src.h != h) && w > 0 && h > 0 && w <= kMaxScaledSide &&
+    // A tinted quad is copied too: SDL's modulated blits are its slowest.
+    if ((src.w != w || src.h != h || color != kWhite) && w > 0 && h > 0 && w <= kMaxScaledSide &&
         h <= kMaxScaledSide && src.w > 0 && src.h > 0) {
-      if (SDL_Texture* scaled = ScaledCopy(*image, texture, src, w, h)) {
+      if (SDL_Texture* scaled = ScaledCopy(*image, texture, src, w, h, color)) {
         Command c;
         c.copy = true;
         c.texture = scaled;
         c.blend = blend;
-        c.color = color;
+        c.color = kWhite;
         c.rect = {static_cast<float>(static_cast<int>(q.x0)),
                   static_cast<float>(static_cast<int>(q.y0)), static_cast<float>(w),
                   static_cast<float>(h)};
@@ -523,7 +666,17 @@ void SdlCanvas::Run() {
     applyClip(c.clip);
     ++drawCalls_;
     const auto blend = static_cast<SDL_BlendMode>(c.blend);
-    if (c.fill) {
+    if (c.fill && blend == SDL_BLENDMODE_BLEND && target_) {
+      // The rectangle SDL would fill (truncated, at least a pixel), within the clip.
+      PixelRect r{static_cast<int>(c.rect.x), static_cast<int>(c.rect.y),
+                  std::max(static_cast<int>(c.rect.w), 1), std::max(static_cast<int>(c.rect.h), 1)};
+      r = Intersect(r, {0, 0, target_->w, target_->h});
+      if (c.clip >= 0) r = Intersect(r, clips_[static_cast<size_t>(c.clip)]);
+      if (r.w > 0 && r.h > 0) {
+        SDL_RenderFlush(renderer_);  // what SDL queued before lies beneath
+        BlendFillNative(target_, r, c.color);
+      }
+    } else if (c.fill) {
       SDL_SetRenderDrawBlendMode(renderer_, blend);
       SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
       const SDL_FRect r{c.rect.x, c.rect.y, c.rect.w, c.rect.h};

@@ -14,15 +14,18 @@
 // - a quad whose texture region is one solid colour becomes a fill, and a fill or a quad of an
 //   opaque region with opaque vertex colours is drawn without blending;
 // - runs of triangles with one texture, blend mode and clip go to SDL in one call;
-// - on the software renderer only, a quad drawn at another size than its art is drawn from a
-//   copy scaled once to its on-screen size (kept while it is drawn, rebuilt when the size
-//   changes), which turns a resampled blit per frame into a plain copy.
+// - on the software renderer only, a quad drawn at another size than its art, or tinted, is
+//   drawn from a copy scaled and tinted once (kept while it is drawn, rebuilt when the size or
+//   tint changes), which turns a resampled or modulated blit per frame into a plain copy;
+// - on an offscreen image, translucent fills are blended into its surface by the canvas.
 // SetPlainDrawing turns all of this off, for comparing pictures.
 //
-// With ReleasePixelsAfterUpload (the window on a graphics device), a picture decoded from a
-// file gives its pixels up at the end of the frame that uploaded it; it is decoded again only
-// when the device loses its textures (DeviceReset). Regions of such a picture first drawn
-// after the release are drawn as textures, never as fills (the same pixels on a device).
+// With ReleasePixelsAfterUpload (the window on a graphics device, and the offscreen image), a
+// picture decoded from a file gives its pixels up at the end of the frame that uploaded it;
+// the renderer's texture is then its one copy. It is decoded again only when the device
+// loses its textures (DeviceReset) or another canvas uploads it. The software renderer reads
+// its own textures for scaled copies and one-colour regions; on a graphics device, regions of
+// such a picture first drawn after the release are drawn as textures, never as fills.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -34,9 +37,14 @@
 #include "engine/render/Texture.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
+
+// Blends `color` over `rect` of a surface in the native layout (which must lie inside it) with
+// the arithmetic of SDL's blended fill.
+void BlendFillNative(SDL_Surface* surface, PixelRect rect, Rgba8 color);
 
 class SdlCanvas {
  public:
@@ -59,6 +67,9 @@ class SdlCanvas {
   // The next frame is drawn even when it repeats the last (the window lost its pixels).
   void Invalidate() { lastHash_ = 0; }
   void ReleasePixelsAfterUpload(bool release) { releasePixels_ = release; }
+  // The software renderer's own surface (an offscreen image): translucent fills are then
+  // blended into it directly, which SDL does slowly. Null for none.
+  void SetTargetSurface(SDL_Surface* surface);
   // The device lost every texture: they are made again, from the pictures, as they are drawn.
   void DeviceReset();
   // Uploads a picture owned by a shared pointer now rather than at its first draw.
@@ -91,6 +102,7 @@ class SdlCanvas {
     const Texture* image;
     PixelRect src;
     int w, h;
+    Rgba8 tint;
     friend bool operator==(const ScaledKey&, const ScaledKey&) = default;
   };
   struct ScaledKeyHash {
@@ -124,7 +136,8 @@ class SdlCanvas {
   Entry* EntryFor(const Texture& image);
   SDL_Texture* Upload(const Texture& image, SDL_Texture* reuse);
   bool RegionIsSolid(Entry& entry, const Texture& image, PixelRect rect, Rgba8* color);
-  SDL_Texture* ScaledCopy(const Texture& image, SDL_Texture* source, PixelRect src, int w, int h);
+  SDL_Texture* ScaledCopy(const Texture& image, SDL_Texture* source, PixelRect src, int w, int h,
+                          Rgba8 tint);
   // `cover`: the command hides everything queued before it.
   void Queue(Command command, bool cover);
   void QueueTriangles(SDL_Texture* texture, int blend, std::span<const Vertex> vertices,
@@ -141,6 +154,7 @@ class SdlCanvas {
   bool software_ = false;
   bool plain_ = false;
   bool releasePixels_ = false;
+  SDL_Surface* target_ = nullptr;
   std::unordered_map<const Texture*, Entry> cache_;
   std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
   std::vector<SDL_Texture*> one_frame_;

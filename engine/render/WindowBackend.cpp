@@ -58,12 +58,9 @@ WindowBackend::WindowBackend(int width, int height) : impl_(std::make_unique<Imp
     return;
   }
   AttachRenderer(impl_->renderer);
-  // A graphics device keeps its own copy of every texture; the software renderer draws from
-  // the pictures' pixels (scaled copies, fills of one-colour regions) and keeps them.
-  SDL_RendererInfo info;
-  const bool software =
-      SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  ReleasePixelsAfterUpload(!software);
+  // A graphics device keeps its own copy of every texture, and the software renderer's
+  // textures are the pictures' pixels in its own layout: a decoded picture needs no second copy.
+  ReleasePixelsAfterUpload(true);
 }
 
 WindowBackend::~WindowBackend() {
