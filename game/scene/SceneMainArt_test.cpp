@@ -66,10 +66,11 @@ PictureError Compare(const engine::Texture& a, const engine::Texture& b) {
 }
 
 // The 4x background (2560 x 2560) on a 1280 x 720 screen covers it at 1280 x 1280: decoded at
-// half its size, it draws what the whole picture resampled by the renderer draws.
+// half its size, it draws what the whole picture resampled by the renderer draws: within 1 of
+// 255 on average and 3 at the 99th percentile (measured: 0.57 and 2).
 TEST(StartArt, TheBackgroundIsDecodedAtTheSizeItIsShownAndLooksTheSame) {
   MainSceneRun run;
-  run.Frames(10);
+  run.Seconds(3);  // the start-up overlay has faded
   SceneMain& m = run.main();
   ASSERT_TRUE(Globals::Get().Is4x);
   const engine::Texture& reduced = BackgroundPicture(m);
@@ -78,6 +79,9 @@ TEST(StartArt, TheBackgroundIsDecodedAtTheSizeItIsShownAndLooksTheSame) {
   const engine::Vec2 shown = m.BackgroundShownSize(2560, 2560);
   EXPECT_FLOAT_EQ(shown.x, 1280);
   const engine::Texture withReduced = run.app.DrawOffscreen()->Snapshot();
+  // The background is on screen: the corners show it, not black.
+  const engine::Rgba8 corner = withReduced.At(8, 8);
+  EXPECT_GT(corner.r + corner.g + corner.b, 60);
 
   const std::string name = m.SpriteBackground->collection->name();
   auto bytes = run.app.services().resources->ReadBytes("images/backgrounds/scbackground-01-4x.jpg");
@@ -90,8 +94,10 @@ TEST(StartArt, TheBackgroundIsDecodedAtTheSizeItIsShownAndLooksTheSame) {
   const engine::Texture withWhole = run.app.DrawOffscreen()->Snapshot();
 
   const PictureError e = Compare(withReduced, withWhole);
+  RecordProperty("mean_error", std::to_string(e.mean));
+  RecordProperty("p99_error", std::to_string(e.p99));
   EXPECT_LE(e.mean, 1.0) << "p99 " << e.p99;
-  EXPECT_LE(e.p99, 4) << "mean " << e.mean;
+  EXPECT_LE(e.p99, 3) << "mean " << e.mean;
 }
 
 TEST(StartArt, AGrowingScreenDecodesTheBackgroundAgainLargerAndAShrinkingOneKeepsIt) {
