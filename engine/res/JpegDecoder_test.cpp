@@ -62,7 +62,7 @@ TEST(JpegDecoder, ReducesWhileDecodingAndKeepsTheColours) {
   EXPECT_NEAR(at(28, 12)[2], 220, 12);
   EXPECT_EQ(at(28, 12)[3], 255);
 
-  // Whole, it is what the general decoder gives, byte for byte.
+  // Whole, it is what DecodeImage gives for the file, at a scale of 1.
   const JpegPixels whole = DecodeJpeg(jpg, 0, 0);
   ASSERT_TRUE(whole) << whole.error;
   EXPECT_EQ(whole.eighths, 8);
