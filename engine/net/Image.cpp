@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/res/JpegDecoder.h"
+
 namespace engine {
 namespace {
 
@@ -70,6 +72,11 @@ ImageHeader ReadImageHeader(std::string_view b) {
 }
 
 ImageResult DecodeImage(std::string_view bytes, const ImageLimits& limits) {
+  return DecodeImageCovering(bytes, 0, 0, limits);
+}
+
+ImageResult DecodeImageCovering(std::string_view bytes, int minWidth, int minHeight,
+                                const ImageLimits& limits) {
   ImageResult r;
   if (bytes.size() > limits.max_bytes) {
     r.error = fmt::format("image file too large ({} bytes)", bytes.size());
@@ -88,10 +95,26 @@ ImageResult DecodeImage(std::string_view bytes, const ImageLimits& limits) {
     r.error = fmt::format("image too large ({} x {})", h.width, h.height);
     return r;
   }
+  if (h.format == ImageFormat::Jpeg) {
+    // Straight to RGBA in the decoder, reduced there when a smaller picture will do.
+    JpegPixels jpeg = DecodeJpeg(bytes, minWidth, minHeight, limits.max_width, limits.max_height);
+    if (!jpeg) {
+      r.error = jpeg.error;
+      return r;
+    }
+    Image img;
+    img.width = jpeg.width;
+    img.height = jpeg.height;
+    img.rgba = std::move(jpeg.rgba);
+    img.scale = static_cast<float>(jpeg.width) / static_cast<float>(h.width);
+    img.encoded = std::make_shared<const std::string>(bytes);
+    r.image = std::move(img);
+    return r;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  // Straight to the one decoder: a format-sniffing load would hand a file that fails the
-  // JPEG check on to every other decoder SDL_image has (SVG, TGA, ...).
-  SDL_Surface* loaded = h.format == ImageFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+  // Straight to the PNG decoder: a format-sniffing load would hand a file that fails the PNG
+  // check on to every other decoder SDL_image has (SVG, TGA, ...).
+  SDL_Surface* loaded = IMG_LoadPNG_RW(rw);
   SDL_RWclose(rw);
   if (!loaded) {
     r.error = fmt::format("image cannot be decoded: {}", IMG_GetError());

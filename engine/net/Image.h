@@ -20,6 +20,8 @@ struct Image {
   // The file it was decoded from (set by DecodeImage), so that a texture made of it can drop
   // its pixels once they are on the graphics device and decode them again later.
   std::shared_ptr<const std::string> encoded;
+  // Its size over the file's: below 1 for a JPEG reduced while decoded (DecodeImageCovering).
+  float scale = 1;
 };
 
 struct ImageLimits {
@@ -45,6 +47,10 @@ struct ImageHeader {
 ImageHeader ReadImageHeader(std::string_view bytes);
 
 ImageResult DecodeImage(std::string_view bytes, const ImageLimits& limits = {});
+// As DecodeImage, but a JPEG is reduced while it is decoded to the fewest eighths of its size
+// that still cover `minWidth` x `minHeight` (engine/res/JpegDecoder.h); a PNG comes whole.
+ImageResult DecodeImageCovering(std::string_view bytes, int minWidth, int minHeight,
+                                const ImageLimits& limits = {});
 
 // Encoded file bytes, or empty on failure (an empty or inconsistent image).
 std::string EncodePng(const Image& image);

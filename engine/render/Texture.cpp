@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFiles.h"
 #include "engine/net/Image.h"
+#include "engine/res/JpegDecoder.h"
 
 namespace engine {
 
@@ -134,7 +135,14 @@ void Texture::ReleasePixels() const {
 bool Texture::RestorePixels() const {
   if (HasPixels()) return true;
   if (!source_) return false;
-  auto again = Decode(*source_);
+  // A JPEG may have been reduced while decoded: it is decoded again at the size it was.
+  std::shared_ptr<Texture> again;
+  if (ReadImageHeader(*source_).format == ImageFormat::Jpeg) {
+    JpegPixels jpeg = DecodeJpeg(*source_, width_, height_, kMaxSide, kMaxSide);
+    if (jpeg) again = FromPixels(jpeg.width, jpeg.height, std::move(jpeg.rgba));
+  } else {
+    again = Decode(*source_);
+  }
   if (!again || again->width_ != width_ || again->height_ != height_) {
     Log::Error("render: a released picture ({} x {}) does not decode again", width_, height_);
     return false;

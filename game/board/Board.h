@@ -105,6 +105,10 @@ class Board : public engine::Component {
   Tileset TheTileset;
   std::shared_ptr<const engine::SpriteCollection> TilesetSprites;
   const std::shared_ptr<const engine::SpriteCollection>& TileArt();
+  // The packaged sheet of the tile set `id`, decoded once for everything that shows it (the
+  // title's logo, the options screen's choice, the board): TileArt's decode while `id` is the
+  // set Awake picked, or that decode again while anything still holds it; null otherwise.
+  std::shared_ptr<const engine::SpriteCollection> PackagedTileArt(const std::string& id);
   std::shared_ptr<const engine::SpriteCollection> SpriteCollectionDataMain;
 
   // Play ---------------------------------------------------------------------------------
@@ -272,6 +276,9 @@ class Board : public engine::Component {
   SaveHook saveOwner_{*this};
   bool clockPaused_ = false;
   bool tileArtPending_ = false;  // TilesetSprites not decoded yet for Awake's choice
+  // TileArt's decode of the packaged sheet and its set, while anything holds it.
+  std::weak_ptr<const engine::SpriteCollection> packagedArt_;
+  std::string packagedArtId_;
   bool QuickMatch() const;
   Tile* SpawnTile(int32_t index);
   void SyncTilesToModel(bool screenshot);

@@ -120,8 +120,16 @@ const std::shared_ptr<const engine::SpriteCollection>& Board::TileArt() {
   if (tileArtPending_) {
     tileArtPending_ = false;
     TilesetSprites = LoadTilesetSprites(*services().resources, TheTileset, Globals::Get().Is4x);
+    packagedArt_ = TilesetSprites;
+    packagedArtId_ = TheTileset.ID;
   }
   return TilesetSprites;
+}
+
+std::shared_ptr<const engine::SpriteCollection> Board::PackagedTileArt(const std::string& id) {
+  if (id.empty()) return nullptr;
+  if (tileArtPending_ && id == TheTileset.ID) return TileArt();
+  return id == packagedArtId_ ? packagedArt_.lock() : nullptr;
 }
 
 void Board::ApplyTileset(const Tileset& tileset,

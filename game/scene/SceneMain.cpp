@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/net/Image.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -350,6 +352,23 @@ float SceneMain::BackgroundCoverScale(float w, float h, float pw, float ph) {
 
 void SceneMain::SetBackgroundScale() {
   if (!SpriteBackground || !SpriteBackground->collection || !CameraGame) return;
+  if (backgroundReduced_) {
+    const std::shared_ptr<const std::string> file = backgroundReduced_;
+    const engine::ImageHeader header = engine::ReadImageHeader(*file);
+    const engine::Vec2 shown = BackgroundShownSize(header.width, header.height);
+    const engine::Texture& now = SpriteBackground->collection->image();
+    if (shown.x > static_cast<float>(now.width()) + 0.5f ||
+        shown.y > static_cast<float>(now.height()) + 0.5f) {
+      engine::ImageResult again = engine::DecodeImageCovering(
+          *file, static_cast<int>(std::ceil(shown.x)), static_cast<int>(std::ceil(shown.y)));
+      if (again) {
+        // Calls back here with the new picture, reduced no more than this screen allows.
+        ShowBackgroundImage(SpriteBackground->collection->name(),
+                            std::make_shared<const engine::Image>(std::move(*again.image)));
+        return;
+      }
+    }
+  }
   const engine::Vec2 view = CameraGame->ViewSize();
   const engine::Vec2 picture = SpriteBackground->FrameSize();
   const float s = BackgroundCoverScale(view.x, view.y, picture.x, picture.y);

@@ -234,6 +234,11 @@ class SceneMain : public engine::Component, public PanelHost {
   // Pictures that arrived for the background and the board (the options screen's lists).
   void ShowBackgroundImage(const std::string& name, std::shared_ptr<const engine::Image> image);
   void ApplyTilesetImage(const std::string& name, std::shared_ptr<const engine::Image> image);
+  // The board's packaged sheet of the named set (Board::PackagedTileArt), applied as a picture
+  // that arrived would be.
+  void ApplyHeldTileset(const std::string& name);
+  // The size in pixels the background picture of `width` x `height` covers the screen at.
+  engine::Vec2 BackgroundShownSize(int width, int height) const;
   // At start: the stored background, and the stored tile set the options record asked for
   // before the screen existed.
   void ApplyStoredChoices();
@@ -420,6 +425,8 @@ class SceneMain : public engine::Component, public PanelHost {
   };
   void PrepareLoadedTileset();
   std::optional<LoadedTileset> pendingTileset_;
+  // The file of a background decoded smaller than its size, for a screen that grows.
+  std::shared_ptr<const std::string> backgroundReduced_;
   class OptionsBridge;
   // Shared: the bridge's type is complete only in SceneMainOptions.cpp.
   std::shared_ptr<OptionsBridge> optionsBridge_;

@@ -120,6 +120,13 @@ class SceneMain::OptionsBridge : public OptionsHost {
                          std::shared_ptr<const engine::Image> image) override {
     m_.ApplyTilesetImage(name, std::move(image));
   }
+  bool HoldsPackagedTileset(const std::string& name) override {
+    return m_.TheBoard && m_.TheBoard->PackagedTileArt(game::SetTileset(name).ID);
+  }
+  void ApplyHeldTileset(const std::string& name) override { m_.ApplyHeldTileset(name); }
+  engine::Vec2 BackgroundShownSize(int width, int height) const override {
+    return m_.BackgroundShownSize(width, height);
+  }
 
  private:
   SceneMain& m_;
@@ -138,8 +145,11 @@ void SceneMain::ShowBackgroundImage(const std::string& name,
   auto texture = engine::Texture::FromImage(*image);
   if (!texture) return;
   const int w = texture->width(), h = texture->height();
-  auto collection = std::make_shared<engine::SpriteCollection>(name, std::move(texture),
-                                                               Globals::Get().Is4x ? 4.0f : 2.0f);
+  // A picture decoded smaller than its file keeps the file's size in the world.
+  const float scale = image->scale > 0 ? image->scale : 1.0f;
+  backgroundReduced_ = scale < 1 ? image->encoded : nullptr;
+  auto collection = std::make_shared<engine::SpriteCollection>(
+      name, std::move(texture), (Globals::Get().Is4x ? 4.0f : 2.0f) * scale);
   collection->AddFrame({.name = "background", .rect = {0, 0, w, h}});
   SpriteBackground->SetSprite(std::move(collection), "background");
   SetBackgroundScale();
@@ -155,6 +165,27 @@ void SceneMain::ApplyTilesetImage(const std::string& name,
   pendingTileset_ = LoadedTileset{
       std::move(tileset), nullptr,
       std::async(std::launch::async, [image] { return engine::Texture::FromImage(*image); })};
+}
+
+void SceneMain::ApplyHeldTileset(const std::string& name) {
+  Tileset tileset = game::SetTileset(name);
+  auto art = TheBoard ? TheBoard->PackagedTileArt(tileset.ID) : nullptr;
+  if (tileset.NumTiles <= 0 || !art) return;
+  // Applied on the next update, as a decoded picture would be.
+  pendingTileset_.reset();
+  pendingTileset_ = LoadedTileset{std::move(tileset), std::move(art), {}};
+}
+
+engine::Vec2 SceneMain::BackgroundShownSize(int width, int height) const {
+  const engine::Vec2 whole{static_cast<float>(width), static_cast<float>(height)};
+  if (!CameraGame || width <= 0 || height <= 0) return whole;
+  const float ppu = Globals::Get().Is4x ? 4.0f : 2.0f;
+  const engine::Vec2 view = CameraGame->ViewSize();
+  const engine::Vec2 picture{whole.x / ppu, whole.y / ppu};
+  const float pixels =
+      BackgroundCoverScale(view.x, view.y, picture.x, picture.y) * CameraGame->PixelsPerUnit();
+  if (!(pixels > 0)) return whole;
+  return {picture.x * pixels, picture.y * pixels};
 }
 
 void SceneMain::PrepareLoadedTileset() {

@@ -67,6 +67,17 @@ class OptionsHost {
                                    std::shared_ptr<const engine::Image> image) = 0;
   virtual void ApplyTilesetImage(const std::string& name,
                                  std::shared_ptr<const engine::Image> image) = 0;
+  // The scene may hold the packaged sheet of a tile set decoded already (the board's, which
+  // the title's logo wears): true when it does for `name`, and then ApplyHeldTileset applies
+  // it as ApplyTilesetImage would a picture, with no second decode.
+  virtual bool HoldsPackagedTileset(const std::string& /*name*/) { return false; }
+  virtual void ApplyHeldTileset(const std::string& /*name*/) {}
+  // The size in pixels at which a background picture of `width` x `height` pixels is shown
+  // (the largest, should the screen change): a packaged picture is decoded no larger. Its own
+  // size when the scene cannot tell.
+  virtual engine::Vec2 BackgroundShownSize(int width, int height) const {
+    return {static_cast<float>(width), static_cast<float>(height)};
+  }
 };
 
 // What the scene asks of the options screen.

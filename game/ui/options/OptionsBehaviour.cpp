@@ -799,8 +799,16 @@ std::shared_ptr<const engine::Image> OptionsBehaviour::PackagedImage(const Conte
   if (item.IsDownloadable) return nullptr;
   auto bytes = services().resources->ReadBytes("images/" + item.GetFilePath());
   if (!bytes) return nullptr;
-  engine::ImageResult decoded = engine::DecodeImage(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  const std::string_view file(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  // A background is decoded at the size it is shown at (a JPEG's decoder reduces it for far
+  // less than a whole decode); a tile set's sheet is cut into tiles and comes whole.
+  engine::Vec2 cover;
+  if (item.Kind() == ContentEntry::Kind::Background) {
+    const engine::ImageHeader header = engine::ReadImageHeader(file);
+    cover = host_.BackgroundShownSize(header.width, header.height);
+  }
+  engine::ImageResult decoded = engine::DecodeImageCovering(
+      file, static_cast<int>(std::ceil(cover.x)), static_cast<int>(std::ceil(cover.y)));
   if (!decoded) {
     engine::Log::Warn("packaged picture {}: {}", item.GetFilePath(), decoded.error);
     return nullptr;
@@ -820,6 +828,9 @@ void OptionsBehaviour::StartLoadingBackground(BackgroundItem* item) {
 
 void OptionsBehaviour::StartLoadingTileset(TilesetItem* item) {
   if (!item) return;
+  if (!item->IsDownloadable && host_.HoldsPackagedTileset(item->Name())) {
+    return SelectLoadedTileset(nullptr, item, true);
+  }
   if (auto image = PackagedImage(*item)) return SelectLoadedTileset(std::move(image), item);
   if (ItemDownloadManager* downloads = app().globals().downloadManager.Get()) {
     downloads->DownloadTileset(item->Entry());
@@ -850,11 +861,18 @@ void OptionsBehaviour::SelectLoadedBackground(std::shared_ptr<const engine::Imag
 }
 
 void OptionsBehaviour::SelectLoadedTileset(std::shared_ptr<const engine::Image> image,
-                                           TilesetItem* item) {
-  if (!item || !image) return;
+                                           TilesetItem* item, bool held) {
+  if (!item || (!image && !held)) return;
+  auto apply = [&] {
+    if (held) {
+      host_.ApplyHeldTileset(item->Name());
+    } else {
+      host_.ApplyTilesetImage(item->Name(), std::move(image));
+    }
+  };
   if (SameName(item->Name(), standInTileset_) && item != CurrentTilesetItem) {
     standInTileset_.clear();
-    if (!CurrentTilesetItem) host_.ApplyTilesetImage(item->Name(), std::move(image));
+    if (!CurrentTilesetItem) apply();
     return;
   }
   if (IsDownloadingTileset) {
@@ -866,7 +884,7 @@ void OptionsBehaviour::SelectLoadedTileset(std::shared_ptr<const engine::Image> 
   item->ShowSelected(true);
   item->CheckIsCached();
   if (auto& options = Globals::Get().options) options->Tileset = item->Name();
-  host_.ApplyTilesetImage(item->Name(), std::move(image));
+  apply();
   if (host_.IsGameMenuShowing()) host_.CloseGameMenu();
 }
 

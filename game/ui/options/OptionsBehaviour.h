@@ -146,7 +146,9 @@ class OptionsBehaviour : public ScreenPanel, public OptionsScreen {
   void StartLoadingBackground(BackgroundItem* item);
   void StartLoadingTileset(TilesetItem* item);
   void SelectLoadedBackground(std::shared_ptr<const engine::Image> image, BackgroundItem* item);
-  void SelectLoadedTileset(std::shared_ptr<const engine::Image> image, TilesetItem* item);
+  // `held`: no picture, the scene holds the packaged sheet (OptionsHost::HoldsPackagedTileset).
+  void SelectLoadedTileset(std::shared_ptr<const engine::Image> image, TilesetItem* item,
+                           bool held = false);
   // Which list is being swiped: 0 none, 1 the screen, 2 backgrounds, 3 tile sets.
   int swipingList() const { return swiping_; }
   // A list's position, 0 (start) to 1 (end).
