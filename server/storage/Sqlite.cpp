@@ -387,8 +387,7 @@ class SqliteDb final : public Database {
 
 }  // namespace
 
-std::unique_ptr<Database> OpenSqlite(const std::string& path, int readers,
-                                     int64_t walBoundBytes) {
+std::unique_ptr<Database> OpenSqlite(const std::string& path, int readers, int64_t walBoundBytes) {
   return std::make_unique<SqliteDb>(path, readers, walBoundBytes);
 }
 

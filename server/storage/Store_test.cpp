@@ -337,8 +337,7 @@ TEST(SqliteLog, StaysBoundedUnderConstantWritesAndLosesNothing) {
       });
     for (int r = 0; r < 2; ++r)
       threads.emplace_back([&] {
-        while (!stop)
-          db->Read([](Sql& sql) { sql.Query("SELECT n, length(data) FROM rows", {}); });
+        while (!stop) db->Read([](Sql& sql) { sql.Query("SELECT n, length(data) FROM rows", {}); });
       });
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (std::chrono::steady_clock::now() < until) {
