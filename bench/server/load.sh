@@ -40,12 +40,14 @@ export TESS_SERVER_REQUESTS_PER_SECOND=100000000 TESS_SERVER_REQUEST_BURST=10000
   TESS_SERVER_PORT=0 TESS_SERVER_METRICS_PORT=0 \
   TESS_SERVER_FREE_SPACE_FLOOR_MB=64
 
+# Sets $port. Not called in a command substitution: the server's pid must reach the list
+# that cleanup stops, not a subshell's copy of it.
 start_server() {  # $1 data folder, $2 database URL
   "$server" init --data "$1" --content "$root/content" >/dev/null
   TESS_SERVER_DATABASE="$2" "$server" serve --data "$1" --port-file "$1/port" 2>"$1/log" >&2 &
   pids+=($!)
   for _ in $(seq 1 200); do [ -s "$1/port" ] && break; sleep 0.05; done
-  cut -d' ' -f1 "$1/port"
+  port="$(cut -d' ' -f1 "$1/port")"
 }
 
 metrics_port() {  # $1 data folder
@@ -141,7 +143,7 @@ echo "tessaroon-server load, $(nproc) cores, ${seconds}s per run, wrk -t4"
 first=1
 for engine in "${engines[@]}"; do
   data="$work/server-${engine%%:*}"
-  port="$(start_server "$data" "$engine")"
+  start_server "$data" "$engine"
   mport="$(metrics_port "$data")"
   base="https://localhost:$port"
   if [ "$first" = 1 ]; then
