@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <set>
 
 #include "protocol/Accounts.h"
@@ -33,19 +34,28 @@ WebAnswer Refuse(int status, const char* reason) {
   return {status, "refused", "text/plain; charset=utf-8", reason};
 }
 
-// By table: a save is 100 KB and more.
+// A save is 100 KB and more, checked on every SetSave: sixteen characters at a time, by
+// comparisons the compiler turns into vector instructions, and the rest one by one.
 bool IsBase64Text(std::string_view text) {
-  static constexpr auto kAllowed = [] {
-    std::array<bool, 256> allowed{};
-    for (int c = 'A'; c <= 'Z'; ++c) allowed[c] = true;
-    for (int c = 'a'; c <= 'z'; ++c) allowed[c] = true;
-    for (int c = '0'; c <= '9'; ++c) allowed[c] = true;
-    allowed['+'] = allowed['/'] = allowed['='] = true;
-    return allowed;
-  }();
-  bool all = true;
-  for (char c : text) all &= kAllowed[static_cast<unsigned char>(c)];
-  return all;
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  using Mask = signed char __attribute__((vector_size(16)));
+  size_t i = 0;
+  Mask bad{};
+  for (; i + sizeof(Bytes) <= text.size(); i += sizeof(Bytes)) {
+    Bytes v;
+    std::memcpy(&v, text.data() + i, sizeof v);
+    // Either letter case: with bit 5 set, 'A'..'Z' become 'a'..'z' and nothing else does.
+    const Bytes folded = v | 0x20;
+    bad |= ~(((folded - 'a') < 26) | ((v - '0') < 10) | (v == '+') | (v == '/') | (v == '='));
+  }
+  for (size_t k = 0; k < sizeof(Mask); ++k)
+    if (bad[k] != 0) return false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '+' && c != '/' && c != '=') return false;
+  }
+  return true;
 }
 
 std::string Field(const FormFields& form, std::string_view name) {

@@ -1,6 +1,7 @@
 #include "server/HttpServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@ namespace server {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kListenBacklog = 1024;
 
 thread_local Clock::time_point tRequestStart;
 thread_local std::string tClient;
@@ -100,6 +103,7 @@ struct HttpServer::Impl {
   Faults faults;
   int port = 0;
   int metricsPort = 0;
+  socket_t listenFd = INVALID_SOCKET;
   std::thread metricsThread;
   std::mutex logMutex;
 
@@ -239,6 +243,13 @@ struct HttpServer::Impl {
     // An answer goes out as a header write and a body write; with Nagle's algorithm the body
     // waits for the client's delayed ACK of the headers, about 40 ms on every request.
     https.set_tcp_nodelay(true);
+    // The socket's options as the library sets them, and its number kept so that Bind can
+    // lengthen the library's accept queue of five.
+    https.set_socket_options([this](socket_t fd) {
+      int yes = 1;
+      setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+      listenFd = fd;
+    });
     const int threads = s.threads;
     https.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
 
@@ -334,7 +345,13 @@ struct HttpServer::Impl {
     Post(std::string(protocol::web::kDownloadSave), HandleDownloadSave);
 
     metrics.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(services.metrics.Text(), "text/plain; version=0.0.4");
+      std::string text = services.metrics.Text();
+      text +=
+          "# HELP tess_open_connections HTTPS connections open now.\n"
+          "# TYPE tess_open_connections gauge\n"
+          "tess_open_connections " +
+          std::to_string(https.OpenConnections()) + "\n";
+      res.set_content(text, "text/plain; version=0.0.4");
     });
   }
 };
@@ -357,6 +374,12 @@ void HttpServer::Bind() {
   impl_->port = bind(impl_->https, s.listen, s.port);
   if (impl_->port < 0)
     throw std::runtime_error("cannot listen on " + s.listen + ":" + std::to_string(s.port));
+  // The library listens with a queue of five: a burst of new connections (clients coming
+  // back after a restart, a load test opening hundreds) overflows it, and the kernel drops
+  // their handshakes for the client to retry a second later. Calling listen again on the
+  // socket sets the longer queue (the kernel caps it at net.core.somaxconn).
+  if (impl_->listenFd != INVALID_SOCKET && ::listen(impl_->listenFd, kListenBacklog) != 0)
+    throw std::runtime_error("cannot listen on " + s.listen + ":" + std::to_string(impl_->port));
   impl_->metricsPort = bind(impl_->metrics, s.metricsListen, s.metricsPort);
   if (impl_->metricsPort < 0)
     throw std::runtime_error("cannot listen on " + s.metricsListen + ":" +

@@ -7,6 +7,9 @@
 #
 #   bench/server/load.sh [SERVER_BINARY] [SECONDS]
 #
+# LOAD_ONLY=REGEX runs only the rows whose label matches (grep -E), e.g. LOAD_ONLY='SetSave'.
+# LOAD_LOGS=DIR keeps each server's log (access lines) there.
+#
 # Only loopback is used; every wrk run is bounded in time.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -17,6 +20,12 @@ work="$(mktemp -d)"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  if [ -n "${LOAD_LOGS:-}" ]; then
+    mkdir -p "$LOAD_LOGS"
+    for log in "$work"/server-*/log; do
+      [ -f "$log" ] && cp "$log" "$LOAD_LOGS/$(basename "$(dirname "$log")").log"
+    done
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -31,12 +40,18 @@ export TESS_SERVER_REQUESTS_PER_SECOND=100000000 TESS_SERVER_REQUEST_BURST=10000
   TESS_SERVER_PORT=0 TESS_SERVER_METRICS_PORT=0 \
   TESS_SERVER_FREE_SPACE_FLOOR_MB=64
 
+# Sets $port. Not called in a command substitution: the server's pid must reach the list
+# that cleanup stops, not a subshell's copy of it.
 start_server() {  # $1 data folder, $2 database URL
   "$server" init --data "$1" --content "$root/content" >/dev/null
   TESS_SERVER_DATABASE="$2" "$server" serve --data "$1" --port-file "$1/port" 2>"$1/log" >&2 &
   pids+=($!)
   for _ in $(seq 1 200); do [ -s "$1/port" ] && break; sleep 0.05; done
-  cut -d' ' -f1 "$1/port"
+  port="$(cut -d' ' -f1 "$1/port")"
+}
+
+metrics_port() {  # $1 data folder
+  cut -d' ' -f2 "$1/port"
 }
 
 start_nginx() {  # $1 folder, $2 port, $3 certificate folder
@@ -65,9 +80,34 @@ CONF
   sleep 0.5
 }
 
-run_wrk() {  # $1 label, $2 connections, $3 script, $4 url
-  local line
+metric() {  # $1 metrics port, $2 series (name and labels): its value, 0 when absent
+  curl -s "http://127.0.0.1:$1/metrics" | awk -v s="$2" '$1 == s { v = $2 } END { print v + 0 }'
+}
+
+# Refusals of connections by the caps, summed over both reasons.
+refused_connections() {  # $1 metrics port
+  curl -s "http://127.0.0.1:$1/metrics" |
+    awk '$1 ~ /^tess_refused_total\{reason="connections_/ { n += $2 } END { print n + 0 }'
+}
+
+run_wrk() {  # $1 label, $2 connections, $3 script, $4 url [, $5 metrics port of the server]
+  local line refused=""
+  if [ -n "${LOAD_ONLY:-}" ] && ! grep -qE -- "$LOAD_ONLY" <<<"$1 c=$2"; then return 0; fi
+  if [ -n "${5:-}" ]; then
+    # The requests of the run before are still being answered after wrk has gone (a queue of
+    # saves to one account on PostgreSQL takes a while): each run starts on a drained server,
+    # or its new connections meet the old ones in the caps.
+    for _ in $(seq 1 300); do [ "$(metric "$5" tess_open_connections)" = 0 ] && break; sleep 0.1; done
+    refused="$(refused_connections "$5")"
+  fi
+  # The machine's load when the run starts: figures from a busy machine are not comparable.
+  local load
+  load="$(cut -d' ' -f1 /proc/loadavg)"
   line="$(wrk -t4 -c"$2" -d"${seconds}s" --timeout 10s -s "$here/$3" "$4" | grep FIGURES)"
+  line="$line load=$load"
+  if [ -n "$refused" ]; then
+    line="$line refused_connections=$(($(refused_connections "$5") - refused))"
+  fi
   printf '%-40s c=%-4s %s\n' "$1" "$2" "${line#FIGURES }"
 }
 
@@ -103,7 +143,8 @@ echo "tessaroon-server load, $(nproc) cores, ${seconds}s per run, wrk -t4"
 first=1
 for engine in "${engines[@]}"; do
   data="$work/server-${engine%%:*}"
-  port="$(start_server "$data" "$engine")"
+  start_server "$data" "$engine"
+  mport="$(metrics_port "$data")"
   base="https://localhost:$port"
   if [ "$first" = 1 ]; then
     start_nginx "$work/nginx" $((port + 1)) "$data/tls" 2>/dev/null ||
@@ -111,17 +152,17 @@ for engine in "${engines[@]}"; do
     nginx_port=$(grep -o 'listen 127.0.0.1:[0-9]*' "$work/nginx/nginx.conf" | cut -d: -f2)
     for c in 64 256; do
       run_wrk "nginx content GET" "$c" request.lua "https://localhost:$nginx_port$content_path"
-      run_wrk "server content GET" "$c" request.lua "$base$content_path"
+      run_wrk "server content GET" "$c" request.lua "$base$content_path" "$mport"
     done
     first=0
   fi
   bodies "$port" "$data"
   for c in 64 256; do
     TESS_BODY_FILE="$data/getsavenumber.body" \
-      run_wrk "GetSavenumber (${engine%%:*})" "$c" request.lua "$base/api/Accounts"
+      run_wrk "GetSavenumber (${engine%%:*})" "$c" request.lua "$base/api/Accounts" "$mport"
     TESS_BODY_FILE="$data/setsave.body" \
-      run_wrk "SetSave 100 KB (${engine%%:*})" "$c" request.lua "$base/api/Accounts"
+      run_wrk "SetSave 100 KB (${engine%%:*})" "$c" request.lua "$base/api/Accounts" "$mport"
     TESS_BODY_FILE="$data/setsave-accounts.body" \
-      run_wrk "SetSave 100 KB, 64 accounts (${engine%%:*})" "$c" request.lua "$base/api/Accounts"
+      run_wrk "SetSave 100 KB, 64 accounts (${engine%%:*})" "$c" request.lua "$base/api/Accounts" "$mport"
   done
 done

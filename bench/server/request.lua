@@ -23,8 +23,10 @@ if #bodies > 1 then
 end
 
 function done(summary, latency, requests)
-  io.write(string.format("FIGURES rps=%.0f p50=%.2fms p99=%.2fms errors=%d non2xx=%d\n",
+  local e = summary.errors
+  io.write(string.format(
+    "FIGURES rps=%.0f p50=%.2fms p99=%.2fms errors=%d non2xx=%d (connect=%d read=%d write=%d timeout=%d)\n",
     summary.requests / (summary.duration / 1e6), latency:percentile(50) / 1000,
-    latency:percentile(99) / 1000, summary.errors.connect + summary.errors.read +
-    summary.errors.write + summary.errors.timeout, summary.errors.status))
+    latency:percentile(99) / 1000, e.connect + e.read + e.write + e.timeout, e.status,
+    e.connect, e.read, e.write, e.timeout))
 end

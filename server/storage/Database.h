@@ -58,8 +58,11 @@ class Database {
 // environment variables). Throws DatabaseError when it cannot be opened.
 std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize);
 
-// `readers` connections at most read beside the one writer.
-std::unique_ptr<Database> OpenSqlite(const std::string& path, int readers = 4);
+// `readers` connections at most read beside the one writer. The write-ahead log is brought
+// back under `walBoundBytes` whenever it passes them (plus what one transaction writes).
+inline constexpr int64_t kSqliteWalBoundBytes = int64_t{64} << 20;
+std::unique_ptr<Database> OpenSqlite(const std::string& path, int readers = 4,
+                                     int64_t walBoundBytes = kSqliteWalBoundBytes);
 std::unique_ptr<Database> OpenPostgres(const std::string& url, int poolSize);
 
 // Brings the schema to the newest numbered migration; returns how many ran.

@@ -10,8 +10,16 @@
 // only a power cut may drop the last few, and never corrupts the file. Checkpoints (copying
 // the log back into the database, with its fsync) run on a thread of their own, so that no
 // writer waits for the disk.
+//
+// Under constant writes those checkpoints never catch up: the log starts over only when a
+// write begins with all of it copied, and each commit made while a checkpoint runs leaves
+// new pages behind. So once the log passes its bound, the checkpointer holds the writer back
+// between two batches, copies what is left (little: its last pass took most) and restarts the
+// log; the writer's next commit then truncates the file to the bound. Writes wait for that
+// once per bound's worth of log, not at every checkpoint.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -209,16 +217,35 @@ class SqliteConnection final : public Sql {
 
 class SqliteDb final : public Database {
  public:
-  SqliteDb(std::string path, int readers)
+  SqliteDb(std::string path, int readers, int64_t walBoundBytes)
       : path_(std::move(path)),
         writer_(path_, false),
         checkpointer_(path_, false),
         readerCap_(readers < 1 ? 1 : readers) {
+    const int64_t pageBytes =
+        writer_.QueryInt("PRAGMA page_size", {}).value_or(4096) + kFrameHeaderBytes;
+    walBoundPages_ = std::max<int64_t>(1, walBoundBytes / pageBytes);
+    // The file keeps its largest size unless told to shrink when the log starts over.
+    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(walBoundBytes);
+    writer_.Exec(limit);
+    checkpointer_.Exec(limit);
     sqlite3_wal_hook(writer_.Handle(), &SqliteDb::OnCommit, this);
     checkpoints_ = std::thread([this] { Checkpoints(); });
     writes_ = std::make_unique<WriteQueue>(
-        [this](std::span<WriteQueue::Item* const> batch) { writer_.RunBatch(batch); }, 1,
-        kMaxBatch);
+        [this](std::span<WriteQueue::Item* const> batch) {
+          {
+            std::unique_lock lock(turnMutex_);
+            turnFreed_.wait(lock, [&] { return !holdWanted_; });
+            writing_ = true;
+          }
+          writer_.RunBatch(batch);
+          {
+            std::lock_guard lock(turnMutex_);
+            writing_ = false;
+          }
+          turnFreed_.notify_all();
+        },
+        1, kMaxBatch);
   }
   ~SqliteDb() override {
     writes_.reset();
@@ -292,7 +319,8 @@ class SqliteDb final : public Database {
   }
 
   // A passive checkpoint never blocks the writer or the readers; it copies what no reader
-  // still needs, and the log starts over once all of it is copied.
+  // still needs, and the log starts over once all of it is copied. Past the bound, the rest
+  // is copied with the writer held (see the top of the file).
   void Checkpoints() {
     std::unique_lock lock(checkpointMutex_);
     while (!stopping_) {
@@ -301,13 +329,36 @@ class SqliteDb final : public Database {
       if (stopping_) break;
       checkpointDue_ = false;
       lock.unlock();
-      sqlite3_wal_checkpoint_v2(checkpointer_.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                nullptr);
+      int logPages = 0;
+      int copiedPages = 0;
+      sqlite3_wal_checkpoint_v2(checkpointer_.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                &logPages, &copiedPages);
+      if (logPages >= walBoundPages_ && copiedPages < logPages) RestartLog();
       lock.lock();
     }
   }
 
+  // Waits for the batch being written, keeps the next one back, and checkpoints with
+  // RESTART: it copies the rest of the log and waits for readers still reading from it, so
+  // that the next write starts the log over. Readers go on meanwhile; a reader that keeps
+  // the log past the busy time-out leaves it for the next round.
+  void RestartLog() {
+    {
+      std::unique_lock lock(turnMutex_);
+      holdWanted_ = true;
+      turnFreed_.wait(lock, [&] { return !writing_; });
+    }
+    sqlite3_wal_checkpoint_v2(checkpointer_.Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr,
+                              nullptr);
+    {
+      std::lock_guard lock(turnMutex_);
+      holdWanted_ = false;
+    }
+    turnFreed_.notify_all();
+  }
+
   static constexpr int kCheckpointPages = 1000;
+  static constexpr int64_t kFrameHeaderBytes = 24;
   // Bounds the time the first of a batch waits for the others.
   static constexpr size_t kMaxBatch = 64;
 
@@ -319,6 +370,12 @@ class SqliteDb final : public Database {
   bool checkpointDue_ = false;
   bool stopping_ = false;
   std::thread checkpoints_;
+  int64_t walBoundPages_ = 0;
+  // The writer's turn: held back while the log restarts.
+  std::mutex turnMutex_;
+  std::condition_variable turnFreed_;
+  bool holdWanted_ = false;
+  bool writing_ = false;
   std::mutex poolMutex_;
   std::condition_variable freed_;
   std::vector<std::unique_ptr<SqliteConnection>> idle_;
@@ -330,8 +387,8 @@ class SqliteDb final : public Database {
 
 }  // namespace
 
-std::unique_ptr<Database> OpenSqlite(const std::string& path, int readers) {
-  return std::make_unique<SqliteDb>(path, readers);
+std::unique_ptr<Database> OpenSqlite(const std::string& path, int readers, int64_t walBoundBytes) {
+  return std::make_unique<SqliteDb>(path, readers, walBoundBytes);
 }
 
 }  // namespace server

@@ -297,6 +297,75 @@ TEST_P(StoreTest, SqliteWritesOfALostTransactionAreAnsweredAsFailed) {
   EXPECT_THROW(db_->Transact([&](Sql&) { db_->Transact([](Sql&) {}); }), std::logic_error);
 }
 
+// Constant writes of large rows, with readers beside them: SQLite's log would grow for as
+// long as the writes go on. It stays near its bound (here 1 MiB; a commit may overshoot it
+// by what it writes), and every answered write is in the database when it is opened again.
+TEST(SqliteLog, StaysBoundedUnderConstantWritesAndLosesNothing) {
+  std::random_device rd;
+  const fs::path dir = fs::temp_directory_path() / ("tess-wal-" + std::to_string(rd()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "wal.db").string();
+  const fs::path wal = path + "-wal";
+  constexpr int64_t kBound = int64_t{1} << 20;
+  constexpr int kWriters = 6;
+  const std::string row(100 * 1024, 'Q');
+  std::array<int64_t, kWriters> answered{};
+  int64_t largestLog = 0;
+  int64_t written = 0;
+  {
+    std::unique_ptr<Database> db = OpenSqlite(path, 2, kBound);
+    db->Transact([](Sql& sql) {
+      sql.Exec("CREATE TABLE rows (k BIGINT PRIMARY KEY, n BIGINT NOT NULL, data TEXT)");
+    });
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w)
+      threads.emplace_back([&, w] {
+        // The first row of each, then updates: each answered number is a committed one.
+        db->Transact([&](Sql& sql) {
+          sql.Exec("INSERT INTO rows (k, n, data) VALUES ($1, 0, $2)", {int64_t{w}, SqlText{row}});
+        });
+        while (!stop) {
+          int64_t n = 0;
+          db->Transact([&](Sql& sql) {
+            n = sql.QueryInt("UPDATE rows SET n = n + 1, data = $2 WHERE k = $1 RETURNING n",
+                             {int64_t{w}, SqlText{row}})
+                    .value_or(-1);
+          });
+          answered[w] = n;
+        }
+      });
+    for (int r = 0; r < 2; ++r)
+      threads.emplace_back([&] {
+        while (!stop) db->Read([](Sql& sql) { sql.Query("SELECT n, length(data) FROM rows", {}); });
+      });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+      std::error_code ec;
+      const auto size = fs::file_size(wal, ec);
+      if (!ec) largestLog = std::max<int64_t>(largestLog, static_cast<int64_t>(size));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    stop = true;
+    for (std::thread& t : threads) t.join();
+    for (int64_t n : answered) written += n * static_cast<int64_t>(row.size());
+  }
+  // Enough written that an unbounded log would have passed the limit many times over.
+  EXPECT_GT(written, 20 * kBound);
+  EXPECT_LT(largestLog, 4 * kBound) << "written: " << written;
+  {
+    std::unique_ptr<Database> db = OpenSqlite(path);
+    db->Read([&](Sql& sql) {
+      for (const SqlRow& r : sql.Query("SELECT k, n, length(data) FROM rows ORDER BY k", {})) {
+        const int w = std::stoi(*r[0]);
+        EXPECT_EQ(std::stoll(*r[1]), answered[w]) << "row " << w;
+        EXPECT_EQ(std::stoll(*r[2]), static_cast<int64_t>(row.size()));
+      }
+    });
+  }
+  fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& engine) { return engine.param; });
 

@@ -147,8 +147,11 @@ TEST(AccountsWire, EachRefusal) {
   protocol::FormFields hexPid;
   for (const auto& [k, v] : good.All()) hexPid.Add(k, k == "Pid" ? "0x1" : v);
   EXPECT_EQ(PostForm(*client, QuorvinCommon::RequestPath, hexPid).status, 400);
-  EXPECT_EQ(PostForm(*client, QuorvinCommon::RequestPath, p.Form(RT::SetSave, "abc\",\"9")).status,
-            400);
+  for (const std::string& save :
+       {std::string("abc\",\"9"), std::string(1000, 'Q') + "\"," + std::string(1000, 'Q'),
+        std::string(4096, 'Q') + "\x80", std::string(31, 'Q') + " "})
+    EXPECT_EQ(PostForm(*client, QuorvinCommon::RequestPath, p.Form(RT::SetSave, save)).status, 400)
+        << save.size();
 
   // An oversized save and an oversized field.
   EXPECT_EQ(

@@ -158,6 +158,7 @@ TEST(ConnectionsWire, ConnectionsOverTheCapsAreClosedAtOnce) {
   EXPECT_FALSE(TlsConnection(server, "127.0.0.4").handshaken);
   EXPECT_EQ(MetricsCount(server, R"(tess_refused_total{reason="connections_address"})"), 1);
   EXPECT_EQ(MetricsCount(server, R"(tess_refused_total{reason="connections_total"})"), 1);
+  EXPECT_EQ(MetricsCount(server, "\ntess_open_connections"), 5);
   // A closed connection frees its place.
   held.erase(held.begin());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
