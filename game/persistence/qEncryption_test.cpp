@@ -30,11 +30,28 @@ std::u16string ScrambledUnits(const std::string& saveText) {
 // characters, lone surrogates in their generalised form, private-use characters whose
 // scrambled units pair up, stray, overlong and cut-off bytes.
 std::vector<std::string> TrickyTexts() {
-  static const char* const kPieces[] = {
-      "a",  "{\"s.b.x\":1}", "\"", "\\", "\n", "\x01", "\x7F", "\xC3\xA9",  "\xE2\x82\xAC",
-      "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xED\xB0\x80", "\xEE\x80\x80" /* U+E000 */,
-      "\xEE\x90\x80" /* U+E400 */, "\xEF\xBF\xBF", "\x80", "\xFF", "\xC0\x80", "\xE0\x80\x80",
-      "\xE2\x82", "\xF4\x90\x80\x80", "\xF0\x9F"};
+  static const char* const kPieces[] = {"a",
+                                        "{\"s.b.x\":1}",
+                                        "\"",
+                                        "\\",
+                                        "\n",
+                                        "\x01",
+                                        "\x7F",
+                                        "\xC3\xA9",
+                                        "\xE2\x82\xAC",
+                                        "\xF0\x9F\x98\x80",
+                                        "\xED\xA0\x80",
+                                        "\xED\xB0\x80",
+                                        "\xEE\x80\x80" /* U+E000 */,
+                                        "\xEE\x90\x80" /* U+E400 */,
+                                        "\xEF\xBF\xBF",
+                                        "\x80",
+                                        "\xFF",
+                                        "\xC0\x80",
+                                        "\xE0\x80\x80",
+                                        "\xE2\x82",
+                                        "\xF4\x90\x80\x80",
+                                        "\xF0\x9F"};
   std::vector<std::string> texts = {"", std::string(1, '\0'), std::string(100000, 'x')};
   for (const char* piece : kPieces) texts.emplace_back(piece);
   std::mt19937 random(15);
