@@ -11,11 +11,14 @@
 //                       to the temporary file, flushed to disk and renamed); 0 through a JSON
 //                       document as before, 1 the store's own writer. Target: 3 ms.
 //   BM_WriteFullSaveNoDisk  the same without the disk: the CPU work alone.
+//   BM_WriteFullSaveNoSync  the same with the disk but without its two fsyncs, to tell the
+//                       disk's flushes from the rest.
 //   BM_ReadFullSave/0, /1   the file read and parsed, and the save slot read into the save
 //                       map; 0 through a JSON document as before, 1 the store's own reader.
 //                       Target: 3 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -242,6 +245,29 @@ struct NoDisk : engine::StoreFiles {
   }
   std::string KeepCopy(const std::string&, const std::string&) const override { return {}; }
 };
+
+// The file written and renamed as the store does, but never flushed to disk.
+struct NoSync : engine::StoreFiles {
+  std::string Replace(const std::string& path, const std::string& content) const override {
+    const std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return "cannot create " + tmp;
+    const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    if (std::fclose(f) != 0 || !written) return "cannot write " + tmp;
+    return std::rename(tmp.c_str(), path.c_str()) == 0 ? std::string() : "cannot rename";
+  }
+};
+
+void BM_WriteFullSaveNoSync(benchmark::State& state) {
+  if (FullSaveFolder().empty()) {
+    state.SkipWithError("the game could not make the full save");
+    return;
+  }
+  static const NoSync files;
+  const fs::path dir = CopyOfFullSave("write-nosync");
+  WriteFullSave(state, StoreOf(dir, false, files), dir);
+}
+BENCHMARK(BM_WriteFullSaveNoSync)->Unit(benchmark::kMillisecond);
 
 void BM_WriteFullSaveNoDisk(benchmark::State& state) {
   if (FullSaveFolder().empty()) {

@@ -1,6 +1,8 @@
 // Any bytes as a save slot, as an unscrambled save text and as the text a slot unscrambles
 // to: loading must never crash, and whatever loaded must come back unchanged through the
-// object form (the "save" slot) and through the list form (the accounts server).
+// object form (the "save" slot) and through the list form (the accounts server). The fast
+// paths must agree with the save text as it was always made and read: the one-pass scramble
+// with the three steps, the flat reader with the JSON document.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,22 +12,14 @@
 #include "game/app/Globals.h"
 #include "game/persistence/QuorvinSave.h"
 #include "game/persistence/QuorvinSaveManager.h"
+#include "game/persistence/SaveTestSupport.h"
+#include "game/persistence/SaveText.h"
 #include "game/persistence/qEncryption.h"
 
 namespace {
 
 using game::QuorvinSaveManager;
 using ST = game::QuorvinSave::SaveType;
-
-bool SameMap(const game::SaveItemMap& a, const game::SaveItemMap& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a.items()[i].ID != b.items()[i].ID || !(a.items()[i].Value == b.items()[i].Value)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 void ReadEverything(QuorvinSaveManager& m) {
   using Q = game::QuorvinSave;
@@ -49,6 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static game::App app;
   engine::Log::SetEcho(false);
   const std::string bytes(reinterpret_cast<const char*>(data), size);
+  using game::testing::DecryptInSteps;
+  using game::testing::EncryptInSteps;
+  for (uint16_t key : {QuorvinSaveManager::ENCRYPT_KEY, uint16_t{0x2A31}}) {
+    const std::string scrambled = game::qEncryption::Encrypt(bytes, key);
+    if (scrambled != EncryptInSteps(bytes, key)) std::abort();
+    if (game::qEncryption::Decrypt(scrambled, key) != DecryptInSteps(scrambled, key)) std::abort();
+    if (game::qEncryption::Decrypt(bytes, key) != DecryptInSteps(bytes, key)) std::abort();
+  }
+  game::SaveItemMap flat;
+  if (game::save_text::ReadFlatObject(bytes, flat)) {
+    const std::optional<game::SaveItemMap> document = game::testing::ReadWithDocument(bytes);
+    if (!document || !game::testing::SameMap(flat, *document)) std::abort();
+  }
   engine::PrefsStore& store = *app.services().store;
   auto m = std::make_shared<QuorvinSaveManager>(store, std::string());
   app.globals().saveManager = m;
@@ -71,12 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (again.LoadItems(ST::Local).status == QuorvinSaveManager::LoadResult::Status::Damaged) {
     std::abort();
   }
-  if (!SameMap(again.ListSaveItems, m->ListSaveItems)) std::abort();
+  if (!game::testing::SameMap(again.ListSaveItems, m->ListSaveItems)) std::abort();
   auto list = game::qEncryption::Decrypt(m->MakeOldSaveString(m->ListSaveItems),
                                          QuorvinSaveManager::ENCRYPT_KEY);
   QuorvinSaveManager fromList(store, std::string());
   if (!list || !fromList.ParseJson(*list, ST::Local)) std::abort();
-  if (!SameMap(fromList.ListSaveItems, m->ListSaveItems)) std::abort();
+  if (!game::testing::SameMap(fromList.ListSaveItems, m->ListSaveItems)) std::abort();
 
   app.globals().saveManager.reset();
   for (const auto& [key, value] : store.All()) store.Delete(key);

@@ -6,15 +6,8 @@
 namespace protocol {
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-constexpr std::array<int8_t, 256> MakeReverse() {
-  std::array<int8_t, 256> r{};
-  for (auto& v : r) v = -1;
-  for (int i = 0; i < 64; ++i) r[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
-  return r;
-}
-constexpr std::array<int8_t, 256> kReverse = MakeReverse();
+constexpr const char* kAlphabet = kBase64Alphabet;
+constexpr const std::array<int8_t, 256>& kReverse = kBase64Values;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';

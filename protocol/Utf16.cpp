@@ -108,6 +108,23 @@ char* Put(char* o, uint32_t cp) {
 
 }  // namespace
 
+int32_t DecodeUtf8At(std::string_view bytes, size_t& i) {
+  return DecodeOne(bytes, i);
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const int32_t cp = DecodeOne(bytes, i);
+    if (cp < 0 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
 std::string ToValidUtf8(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;

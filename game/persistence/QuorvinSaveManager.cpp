@@ -10,6 +10,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/store/AtomicFile.h"
 #include "game/app/App.h"
+#include "game/persistence/SaveText.h"
 #include "game/persistence/Utf16.h"
 #include "game/persistence/qEncryption.h"
 
@@ -75,8 +76,15 @@ void QuorvinSaveManager::AddSavegameItem(const std::string& theID, engine::Json 
                                          SaveType saveType) {
   // A text that is not UTF-8 would make the whole save text unreadable at the next load, so
   // it is stored as it will read back.
-  if (const std::string* s = theValue.AsString()) theValue = engine::Json(ToValidUtf8(*s));
-  Map(saveType).Set(ToValidUtf8(theID), std::move(theValue));
+  // Checked first: nearly every key and text is valid, and then nothing is copied.
+  if (const std::string* s = theValue.AsString(); s && !IsValidUtf8(*s)) {
+    theValue = engine::Json(ToValidUtf8(*s));
+  }
+  if (IsValidUtf8(theID)) {
+    Map(saveType).Set(theID, std::move(theValue));
+  } else {
+    Map(saveType).Set(ToValidUtf8(theID), std::move(theValue));
+  }
 }
 
 std::optional<SavegameItem> QuorvinSaveManager::GetSavegameItem(const std::string& key,
@@ -98,19 +106,15 @@ void QuorvinSaveManager::DeleteSavegameItem(const std::string& key, bool checkiC
 }
 
 std::string QuorvinSaveManager::GetSaveAsString() const {
-  engine::Json::Object members;
-  members.reserve(ListSaveItems.size());
-  for (const SavegameItem& item : ListSaveItems.items()) members.emplace_back(item.ID, item.Value);
-  return qEncryption::Encrypt(engine::Json(std::move(members)).Dump(), ENCRYPT_KEY);
+  std::string text;
+  save_text::AppendObject(ListSaveItems.items(), text);
+  return qEncryption::Encrypt(text, ENCRYPT_KEY);
 }
 
 std::string QuorvinSaveManager::MakeOldSaveString(const SaveItemMap& theList) const {
-  engine::Json::Array list;
-  list.reserve(theList.size());
-  for (const SavegameItem& item : theList.items()) {
-    list.emplace_back(engine::Json::Object{{"ID", engine::Json(item.ID)}, {"Value", item.Value}});
-  }
-  return qEncryption::Encrypt(engine::Json(std::move(list)).Dump(), ENCRYPT_KEY);
+  std::string text;
+  save_text::AppendList(theList.items(), text);
+  return qEncryption::Encrypt(text, ENCRYPT_KEY);
 }
 
 void QuorvinSaveManager::SaveItems(bool saveQuorvinCloud) {
@@ -122,6 +126,12 @@ bool QuorvinSaveManager::ParseJson(std::string_view theString, SaveType saveType
                                    ParseCounts* counts) {
   if (theString.empty()) return true;
   if (TrimLeft(theString).substr(0, 1) == "[") return ParseJsonList(theString, saveType, counts);
+  // The save's own texts are flat objects, read without a document; anything else (nested
+  // values from elsewhere, errors) goes through the JSON parser.
+  if (const std::optional<size_t> read = save_text::ReadFlatObject(theString, Map(saveType))) {
+    if (counts) counts->added += *read;
+    return true;
+  }
   engine::Json::ParseResult parsed = engine::Json::Parse(theString);
   if (!parsed || !parsed.value->IsObject()) return false;
   for (auto& [name, value] : *parsed.value->AsObject()) {

@@ -6,9 +6,32 @@ void SaveItemMap::Set(const std::string& key, engine::Json value) {
   auto [it, inserted] = index_.try_emplace(key, items_.size());
   if (inserted) {
     items_.push_back({key, std::move(value)});
-  } else {
+  } else if (!(items_[it->second].Value == value)) {
     items_[it->second].Value = std::move(value);
   }
+}
+
+void SaveItemMap::Set(std::string&& key, engine::Json value) {
+  auto [it, inserted] = index_.try_emplace(key, items_.size());
+  if (inserted) {
+    items_.push_back({std::move(key), std::move(value)});
+  } else if (!(items_[it->second].Value == value)) {
+    items_[it->second].Value = std::move(value);
+  }
+}
+
+void SaveItemMap::Reserve(size_t count) {
+  items_.reserve(count);
+  index_.reserve(count);
+}
+
+void SaveItemMap::Merge(SaveItemMap&& other) {
+  if (items_.empty()) {
+    *this = std::move(other);
+    return;
+  }
+  for (SavegameItem& item : other.items_) Set(std::move(item.ID), std::move(item.Value));
+  other.Clear();
 }
 
 const engine::Json* SaveItemMap::Find(const std::string& key) const {

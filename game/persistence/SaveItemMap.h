@@ -14,8 +14,13 @@ class SaveItemMap {
  public:
   // Adds the key at the end, or replaces the value in place when the key is present.
   void Set(const std::string& key, engine::Json value);
+  void Set(std::string&& key, engine::Json value);
+  // Room for `count` entries without growing.
+  void Reserve(size_t count);
   const engine::Json* Find(const std::string& key) const;
   bool Contains(const std::string& key) const { return index_.count(key) != 0; }
+  // Sets every entry of `other` in its order (all of it at once when this map is empty).
+  void Merge(SaveItemMap&& other);
   // Returns whether the key was present.
   bool Erase(const std::string& key);
   void Clear();

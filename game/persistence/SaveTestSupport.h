@@ -1,14 +1,20 @@
 #pragma once
 // For tests: an App with a save manager over its in-memory preferences and a pinned clock,
-// and a collector of log lines.
+// a collector of log lines, and the save text as it was always made and read (the scramble in
+// three steps over the whole text, the object read through a JSON document), which the fast
+// paths must match.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
+#include "game/persistence/Base64.h"
 #include "game/persistence/QuorvinSaveManager.h"
+#include "game/persistence/Utf16.h"
 
 namespace game::testing {
 
@@ -37,6 +43,46 @@ struct SaveTestApp {
   App app;
   std::shared_ptr<QuorvinSaveManager> manager;
 };
+
+inline std::string EncryptInSteps(std::string_view text, uint16_t key) {
+  if (text.empty()) return {};
+  std::u16string units = Utf8ToUtf16(text);
+  for (char16_t& u : units) u = static_cast<char16_t>(u + key);
+  return Base64Encode(Utf16ToUtf8(units));
+}
+
+inline std::optional<std::string> DecryptInSteps(std::string_view text, uint16_t key) {
+  if (text.empty()) return std::string();
+  std::optional<std::string> bytes = Base64Decode(text);
+  if (!bytes) return std::nullopt;
+  std::optional<std::u16string> units = Utf8ToUtf16Strict(*bytes);
+  if (!units) return std::nullopt;
+  for (char16_t& u : *units) u = static_cast<char16_t>(u - key);
+  return Utf16ToUtf8(*units);
+}
+
+// The members of a JSON object added in order, each key and text made valid UTF-8; nullopt
+// when the text is not an object.
+inline std::optional<SaveItemMap> ReadWithDocument(std::string_view text) {
+  engine::Json::ParseResult parsed = engine::Json::Parse(text);
+  if (!parsed || !parsed.value->IsObject()) return std::nullopt;
+  SaveItemMap map;
+  for (auto& [name, value] : *parsed.value->AsObject()) {
+    if (const std::string* s = value.AsString()) value = engine::Json(ToValidUtf8(*s));
+    map.Set(ToValidUtf8(name), std::move(value));
+  }
+  return map;
+}
+
+inline bool SameMap(const SaveItemMap& a, const SaveItemMap& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a.items()[i].ID != b.items()[i].ID || !(a.items()[i].Value == b.items()[i].Value)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 class LogCollector {
  public:

@@ -3,6 +3,7 @@
 #include "protocol/Utf16.h"
 
 namespace game {
+using protocol::IsValidUtf8;
 using protocol::ToValidUtf8;
 using protocol::Utf16ToUtf8;
 using protocol::Utf8ToUtf16;

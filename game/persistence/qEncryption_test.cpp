@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "game/persistence/Base64.h"
 #include "game/persistence/QuorvinSaveManager.h"
+#include "game/persistence/SaveTestSupport.h"
 #include "game/persistence/Utf16.h"
 
 namespace game {
@@ -20,6 +24,61 @@ std::u16string ScrambledUnits(const std::string& saveText) {
   std::optional<std::u16string> units = Utf8ToUtf16Strict(bytes.value_or(""));
   EXPECT_TRUE(units.has_value());
   return units.value_or(u"");
+}
+
+// Texts strung together from pieces that take every path: ASCII, two-, three- and four-byte
+// characters, lone surrogates in their generalised form, private-use characters whose
+// scrambled units pair up, stray, overlong and cut-off bytes.
+std::vector<std::string> TrickyTexts() {
+  static const char* const kPieces[] = {"a",
+                                        "{\"s.b.x\":1}",
+                                        "\"",
+                                        "\\",
+                                        "\n",
+                                        "\x01",
+                                        "\x7F",
+                                        "\xC3\xA9",
+                                        "\xE2\x82\xAC",
+                                        "\xF0\x9F\x98\x80",
+                                        "\xED\xA0\x80",
+                                        "\xED\xB0\x80",
+                                        "\xEE\x80\x80" /* U+E000 */,
+                                        "\xEE\x90\x80" /* U+E400 */,
+                                        "\xEF\xBF\xBF",
+                                        "\x80",
+                                        "\xFF",
+                                        "\xC0\x80",
+                                        "\xE0\x80\x80",
+                                        "\xE2\x82",
+                                        "\xF4\x90\x80\x80",
+                                        "\xF0\x9F"};
+  std::vector<std::string> texts = {"", std::string(1, '\0'), std::string(100000, 'x')};
+  for (const char* piece : kPieces) texts.emplace_back(piece);
+  std::mt19937 random(15);
+  std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1), length(1, 12);
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    for (size_t k = length(random); k > 0; --k) text += kPieces[pick(random)];
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+TEST(qEncryption, OnePassGivesWhatTheThreeStepsGive) {
+  const std::vector<std::string> texts = TrickyTexts();
+  for (uint16_t key : {uint16_t{0}, uint16_t{0x0800}, uint16_t{0x2A31},
+                       QuorvinSaveManager::ENCRYPT_KEY, uint16_t{0xFFFF}}) {
+    for (const std::string& text : texts) {
+      const std::string scrambled = qEncryption::Encrypt(text, key);
+      ASSERT_EQ(scrambled, testing::EncryptInSteps(text, key)) << "key " << key << " text " << text;
+      ASSERT_EQ(qEncryption::Decrypt(scrambled, key), testing::DecryptInSteps(scrambled, key))
+          << "key " << key << " text " << text;
+      // The text's own bytes as Base64: mostly not a scrambled text, and refused alike.
+      const std::string plain = Base64Encode(text);
+      ASSERT_EQ(qEncryption::Decrypt(plain, key), testing::DecryptInSteps(plain, key))
+          << "key " << key << " text " << text;
+    }
+  }
 }
 
 TEST(qEncryption, EveryCodeUnitRoundTripsExactlyUnderEveryKindOfKey) {
