@@ -71,6 +71,7 @@ class HelpBehaviour;
 class HudCounters;
 class StarsBehaviour;
 class Tutorial;
+class UndoSlide;
 class GameMenuBehaviour;
 class MusicPlayer;
 class OptionsScreen;
@@ -175,9 +176,10 @@ class SceneMain : public engine::Component, public PanelHost {
   engine::SlicedSprite* SpriteOverlayBlackBackground = nullptr;
   engine::Node* GoButtonMenu = nullptr;
   engine::Node* GoButtonPuzzleMenu = nullptr;
+  // The node of the whole undo strip and its show and hide slide (`IsShowingUndoList`,
+  // `TweenUndoList`).
   engine::Node* GoUndoList = nullptr;
-  engine::TweenId TweenUndoList;
-  bool IsShowingUndoList = false;
+  UndoSlide* TheUndoSlide = nullptr;
 
   // Bookkeeping --------------------------------------------------------------------------
   QuorvinPanel* CurrentBarPanel = nullptr;
@@ -300,11 +302,6 @@ class SceneMain : public engine::Component, public PanelHost {
   void TweenCompletedHidePanelNoMoreMatches();
   void ShowUndoList();
   void HideUndoList();
-  // The strip's backing shows only while the strip is out.
-  void SetUndoBackgroundShown(bool shown);
-  // The menu bar's hide springs the strip back to its start (the board's own operations).
-  void SpringUndoListToStart();
-  bool IsUndoListAtStart() const;
   // A menu opened or finished hiding: the tutorial's undo explanation.
   void ShowUndoLesson();
   void HideUndoLesson();

@@ -55,7 +55,9 @@ class SceneMain::MenuAdapter : public MenuHost {
   void SetCountersVisible(bool visible) override { main_.SetCountersVisible(visible); }
   void ShowUndoList() override { main_.ShowUndoList(); }
   void HideUndoList() override { main_.HideUndoList(); }
-  void SpringUndoListToStart() override { main_.SpringUndoListToStart(); }
+  void SpringUndoListToStart() override {
+    if (main_.TheBoard) main_.TheBoard->SpringUndoListToStart();
+  }
   void ShowUndoLesson() override { main_.ShowUndoLesson(); }
   void HideUndoLesson() override { main_.HideUndoLesson(); }
 

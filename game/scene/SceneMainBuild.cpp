@@ -46,8 +46,8 @@ void SceneMain::BuildScene() {
   TheBoard = board.board;
   TheBoardKeyboard = board.keyboard;
   GoUndoList = board.undoHolder;
+  TheUndoSlide = board.undoSlide;
   TheTileset = TheBoard->TheTileset;
-  SetUndoBackgroundShown(false);
 
   engine::Node* sound = scene().CreateNode("Sound", &node());
   const AudioComponents audio = AddAudioComponents(*sound);

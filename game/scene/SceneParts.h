@@ -27,13 +27,15 @@ class QuorvinPanel;
 class SoundCore;
 class StarsBehaviour;
 class StartupBehaviour;
+class UndoSlide;
 
-// The board with its keyboard component, and the node that holds the board's undo strip and
-// slides it in and out (parked at `undoHidden`).
+// The board with its keyboard component, and the node that holds the board's undo strip with
+// the slide that shows and hides it (parked at `undoHidden`, backing hidden).
 struct BoardPart {
   Board* board = nullptr;
   BoardKeyboard* keyboard = nullptr;
   engine::Node* undoHolder = nullptr;
+  UndoSlide* undoSlide = nullptr;
 };
 BoardPart BuildBoardPart(engine::Node& gameRoot, BoardHost* host, engine::Vec3 undoHidden);
 
