@@ -165,6 +165,7 @@ class SceneMain : public engine::Component, public PanelHost {
   engine::Node* TransformPanelNoMoreMatches = nullptr;
   engine::Node* TransformPanelFinished = nullptr;
   engine::Node* TransformPanelFinishedWindow = nullptr;
+  // The frame-rate label is never shown: its node is not built.
   engine::Node* TransformPanelFps = nullptr;
   engine::Node* TransformPanelMessageBox = nullptr;
   engine::Node* TransformPanelPopupMessage = nullptr;

@@ -107,7 +107,6 @@ void SceneMain::BuildScene() {
   TransformPanelQuorvinAdInterstitial =
       BuildParkedNode(ui, "TransformPanelQuorvinAdInterstitial", -60);
   ConnectAds();
-  TransformPanelFps = BuildParkedNode(ui, "TransformPanelFps", -50);
 
   BuildListScreens();
   TheTutorial = BuildTutorial(interfaceRoot_, tutorialAdapter_.get());

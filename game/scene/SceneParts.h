@@ -83,7 +83,7 @@ struct MessagePart {
 };
 MessagePart BuildMessagePart(engine::Node& ui);
 
-// An inactive node parked off screen at depth `z` (the ads' panels, the frame counter).
+// An inactive node parked off screen at depth `z` (the ads' panels).
 engine::Node* BuildParkedNode(engine::Node& ui, const char* name, float z);
 // The start-up overlay: black over everything until the first fade.
 engine::SlicedSprite* BuildFadePart(engine::Node& ui);
