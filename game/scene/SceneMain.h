@@ -303,9 +303,6 @@ class SceneMain : public engine::Component, public PanelHost {
   void TweenCompletedHidePanelNoMoreMatches();
   void ShowUndoList();
   void HideUndoList();
-  // A menu opened or finished hiding: the tutorial's undo explanation.
-  void ShowUndoLesson();
-  void HideUndoLesson();
   // Re-places everything that follows the screen size.
   void LayoutInterface();
   // The clock and matches counters step aside while a bar covers the top edge.
@@ -330,35 +327,23 @@ class SceneMain : public engine::Component, public PanelHost {
   void ShowInterstitialIfDue();
   bool IsBannerAdShowing() const;
 
-  // What the board, the goals and the tutorial reach through their hosts (the adapters in
-  // SceneMainAdapters.h answer the rest) (SceneMainBoardHost.cpp) ---------------------------
-  void SetTimeText(const std::string& text);
-  void SetMatchesLeftText(const std::string& text);
+  // The screens of board play that the board's host forwards to, and the questions, popups
+  // and sounds other screens ask for too; the adapters of SceneMainAdapters.h answer the rest
+  // from the scene's parts (SceneMainBoardHost.cpp) -----------------------------------------
   void ShowPanelFinished(const rules::Stars& stars);
   void HidePanelFinished();
-  void AddStars(int32_t stars);
-  // A goal's reward, added to the stored total at once.
-  void PayStars(int32_t stars);
-  void ShowStarsDisplay();
-  void HideBarPanel(float seconds);
   bool IsGameMenuShowing() const;
-  bool IsPuzzleMenuShowing() const;
-  void ToggleGameMenu(float seconds);
   void ShowMenuButton(bool show);
   void ShowPuzzleMenuButton(bool show);
   // Hiding hides both; showing shows what the board in view offers (nothing under a full
   // screen).
   void ShowMenuButtons(bool show);
-  bool IsMenuButton(const engine::Node& node) const;
   void OpenOptionsScreen();
-  bool AskRestartBoard();
   void ShowPopupMessage(const std::string& textId, const std::string& icon);
   void ShowMessageBoxYesNo(const std::string& textId, const std::string& yesId,
                            const std::string& noId, std::function<void(bool)> reply);
   void PlaySoundClip(const std::string& clip);
-  void AnalyticsEvent(const std::string& name, const std::map<std::string, int32_t>& params);
   void CrashLog(const std::string& text);
-  void ReportScore();
   void AskRate();
   // The accounts client's next save goes out without waiting for its minute.
   void ResetForceSaveTime();
