@@ -20,6 +20,11 @@ App* g_current = nullptr;
 
 namespace {
 
+// Reads the runtime's game clock once it runs.
+std::function<double()> GameTimeOf(engine::Runtime& runtime) {
+  return [&runtime] { return runtime.services().clock.Time(); };
+}
+
 // Notes the run's seed on its way into the runtime.
 engine::Backends NoteSeed(engine::Backends b, uint64_t* seed) {
   *seed = b.seed;
@@ -30,9 +35,8 @@ engine::Backends NoteSeed(engine::Backends b, uint64_t* seed) {
 
 App::App(RunOptions options, engine::Backends overrides)
     : options_(std::move(options)),
-      runtime_(NoteSeed(MakeBackends(options_, [this] { return runtime_.services().clock.Time(); },
-                                     std::move(overrides)),
-                        &seed_)) {
+      runtime_(
+          NoteSeed(MakeBackends(options_, GameTimeOf(runtime_), std::move(overrides)), &seed_)) {
   g_current = this;
   scene().SetOwner(this);
   globals_ = std::make_unique<Globals>();

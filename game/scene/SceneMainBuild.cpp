@@ -40,22 +40,22 @@ void Take(const Placed<Panel>& placed, Field*& panel, engine::Node*& node) {
 }  // namespace
 
 void SceneMain::BuildScene() {
-  boardAdapter_ = std::make_unique<BoardAdapter>(
-      BoardAdapter::Parts{.counters = TheCounters,
-                          .stars = TheStarsBehaviour,
-                          .gameMenu = TheGameMenuBehaviour,
-                          .puzzleMenu = ThePuzzleMenuBehaviour,
-                          .messageBox = TheMessageBoxBehaviour,
-                          .buttonMenu = GoButtonMenu,
-                          .buttonPuzzleMenu = GoButtonPuzzleMenu,
-                          .currentMainPanel = CurrentMainPanel,
-                          .currentBarPanel = CurrentBarPanel,
-                          .undoSlide = TheUndoSlide,
-                          .tutorial = TheTutorial,
-                          .lateStartRun = hasRunLateStartStartup,
-                          .catalogue = TheBoardGroups,
-                          .globals = AppOf(*this).globals()},
-      *this);
+  // The board's host reads the parts through these fields, filled below.
+  const BoardAdapter::Parts boardParts{.counters = TheCounters,
+                                       .stars = TheStarsBehaviour,
+                                       .gameMenu = TheGameMenuBehaviour,
+                                       .puzzleMenu = ThePuzzleMenuBehaviour,
+                                       .messageBox = TheMessageBoxBehaviour,
+                                       .buttonMenu = GoButtonMenu,
+                                       .buttonPuzzleMenu = GoButtonPuzzleMenu,
+                                       .currentMainPanel = CurrentMainPanel,
+                                       .currentBarPanel = CurrentBarPanel,
+                                       .undoSlide = TheUndoSlide,
+                                       .tutorial = TheTutorial,
+                                       .lateStartRun = hasRunLateStartStartup,
+                                       .catalogue = TheBoardGroups,
+                                       .globals = AppOf(*this).globals()};
+  boardAdapter_ = std::make_unique<BoardAdapter>(boardParts, *this);
   engine::Node* gameRoot = scene().CreateNode("GameRoot", &node());
   const BoardPart board =
       BuildBoardPart(*gameRoot, boardAdapter_.get(), positions.UNDO_LIST_HIDDEN);

@@ -81,12 +81,13 @@ SceneMain::~SceneMain() = default;
 void SceneMain::CreateCatalogue() {
   TheBoardGroups = std::make_unique<BoardGroupList>();
   catalogueBridge_ = std::make_unique<CatalogueBridge>(*this);
+  // The goals' host reads the parts through these fields, filled when the scene is built.
+  const GoalAdapter::Parts goalParts{.stars = TheStarsBehaviour,
+                                     .popup = ThePopupMessageBehaviour,
+                                     .catalogue = TheBoardGroups,
+                                     .app = AppOf(*this)};
   goalAdapter_ = std::make_unique<GoalAdapter>(
-      GoalAdapter::Parts{.stars = TheStarsBehaviour,
-                         .popup = ThePopupMessageBehaviour,
-                         .catalogue = TheBoardGroups,
-                         .app = AppOf(*this)},
-      [this](const std::string& name, const std::string& parameter) {
+      goalParts, [this](const std::string& name, const std::string& parameter) {
         AnalyticsLogEvent(name, parameter);
       });
   if (GoalManager* goals = Goals()) {
