@@ -20,23 +20,23 @@ App* g_current = nullptr;
 
 namespace {
 
-engine::Backends Merge(engine::Backends made, engine::Backends over, uint64_t* seed) {
-  *seed = made.seed;
-  if (over.renderer) made.renderer = std::move(over.renderer);
-  if (over.audio) made.audio = std::move(over.audio);
-  if (over.store) made.store = std::move(over.store);
-  if (over.http) made.http = std::move(over.http);
-  if (over.device) made.device = std::move(over.device);
-  if (over.resources) made.resources = std::move(over.resources);
-  return made;
+// Reads the runtime's game clock once it runs.
+std::function<double()> GameTimeOf(engine::Runtime& runtime) {
+  return [&runtime] { return runtime.services().clock.Time(); };
+}
+
+// Notes the run's seed on its way into the runtime.
+engine::Backends NoteSeed(engine::Backends b, uint64_t* seed) {
+  *seed = b.seed;
+  return b;
 }
 
 }  // namespace
 
 App::App(RunOptions options, engine::Backends overrides)
     : options_(std::move(options)),
-      runtime_(Merge(MakeBackends(options_, [this] { return runtime_.services().clock.Time(); }),
-                     std::move(overrides), &seed_)) {
+      runtime_(
+          NoteSeed(MakeBackends(options_, GameTimeOf(runtime_), std::move(overrides)), &seed_)) {
   g_current = this;
   scene().SetOwner(this);
   globals_ = std::make_unique<Globals>();

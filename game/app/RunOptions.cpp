@@ -42,34 +42,44 @@ std::string ServerBase(const RunOptions& o) {
   return o.serverBase.empty() ? std::string(DefaultServer()) : o.serverBase;
 }
 
-engine::Backends MakeBackends(const RunOptions& options, std::function<double()> gameTime) {
+engine::Backends MakeBackends(const RunOptions& options, std::function<double()> gameTime,
+                              engine::Backends given) {
   // With no server there is nothing to talk to: the run is offline whatever it asked for.
   RunOptions o = options;
   if (ServerBase(o).empty()) o.network = false;
-  engine::Backends b;
-  b.renderer = std::make_unique<engine::Renderer>(MakeDisplay(o));
+  engine::Backends b = std::move(given);
+  if (!b.renderer) b.renderer = std::make_unique<engine::Renderer>(MakeDisplay(o));
   // Without a data folder the run keeps nothing: an in-memory store and a device whose
   // data folder is empty, so that tests and scripted runs leave no files behind.
   if (o.persistent || !o.dataDir.empty()) {
     // Only the window game hands addresses to the desktop's browser.
-    b.device =
-        engine::MakeSystemDevice(o.dataDir, o.network, o.display == RunOptions::Display::Window);
-    b.store = engine::MakeFileStore(b.device->DataFolder());
-  } else {
+    if (!b.device) {
+      b.device =
+          engine::MakeSystemDevice(o.dataDir, o.network, o.display == RunOptions::Display::Window);
+    }
+    if (!b.store) {
+      b.store = engine::MakeFileStore(o.dataDir.empty() ? b.device->DataFolder() : o.dataDir);
+    }
+  } else if (!b.device) {
     // An offline run has no connection: the online parts make no request at all.
     auto device = std::make_unique<engine::FakeDevice>();
     device->internet = o.network;
     b.device = std::move(device);
   }
-  if (o.sound) b.audio = engine::MakeSdlAudio();
-  if (!b.audio || b.audio->IsSilent()) b.audio = std::make_unique<engine::SilentAudio>(gameTime);
-  if (o.network) {
+  if (!b.audio) {
+    if (o.sound) b.audio = engine::MakeSdlAudio();
+    if (!b.audio || b.audio->IsSilent()) b.audio = std::make_unique<engine::SilentAudio>(gameTime);
+  }
+  if (!b.http && o.network) {
     engine::HttpOptions http;
     http.extra_ca_file = o.caFile;
     b.http = engine::MakeCurlHttp(http);
   }
-  b.resources = std::make_unique<engine::Resources>(o.resourcesDir);
-  b.speech = o.systemSpeech ? engine::MakeSystemSpeech("tessaroon") : engine::MakeRecordingSpeech();
+  if (!b.resources) b.resources = std::make_unique<engine::Resources>(o.resourcesDir);
+  if (!b.speech) {
+    b.speech =
+        o.systemSpeech ? engine::MakeSystemSpeech("tessaroon") : engine::MakeRecordingSpeech();
+  }
   b.seed = o.seed ? *o.seed : engine::SeedFromClock();
   return b;
 }

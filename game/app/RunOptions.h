@@ -44,7 +44,11 @@ std::string_view DefaultServer();
 std::string ServerBase(const RunOptions& options);
 
 // `gameTime` reads the run's game clock: without a sound device, sounds last their length in
-// game time, so that a run plays out the same however fast the machine steps it.
-engine::Backends MakeBackends(const RunOptions& options, std::function<double()> gameTime = {});
+// game time, so that a run plays out the same however fast the machine steps it. Backends set
+// in `given` are kept and only the missing ones are made, so that nothing replaced is ever
+// built (a file store would read, and might move aside, the data folder's file). The seed is
+// always the options'.
+engine::Backends MakeBackends(const RunOptions& options, std::function<double()> gameTime = {},
+                              engine::Backends given = {});
 
 }  // namespace game

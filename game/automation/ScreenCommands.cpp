@@ -16,6 +16,7 @@
 #include "game/app/App.h"
 #include "game/app/Globals.h"
 #include "game/automation/Script.h"
+#include "game/board/UndoSlide.h"
 #include "game/credits/CreditsBehaviour.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
@@ -180,7 +181,9 @@ void RegisterScreenCommands(ScriptRegistry& r) {
     o.Set("pendingRequests", Json(static_cast<int64_t>(m.TheCreditsPage->codes().pending())));
     return o;
   });
-  AddSceneField(r, "IsShowingUndoList", [](SceneMain& m) { return Json(m.IsShowingUndoList); });
+  AddSceneField(r, "IsShowingUndoList", [](SceneMain& m) {
+    return Json(m.TheUndoSlide && m.TheUndoSlide->IsShowingUndoList);
+  });
   AddSceneField(r, "GoButtonMenu", [](SceneMain& m) { return Json(Shown(m.GoButtonMenu)); });
   AddSceneField(r, "GoButtonPuzzleMenu",
                 [](SceneMain& m) { return Json(Shown(m.GoButtonPuzzleMenu)); });

@@ -1,5 +1,6 @@
 // The undo strip on its own node, handed plain nodes as pairs: its layout, its scroll range
-// and how a drag, a glide and the spring keep inside it.
+// and how a drag, a glide and the spring keep inside it; and the slide of the node that holds
+// it in and out.
 #include "game/board/UndoStrip.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/board/BoardTestSupport.h"
+#include "game/board/UndoSlide.h"
 
 namespace game {
 namespace {
@@ -131,6 +133,77 @@ TEST(UndoStrip, SpringsBackToRestAndAShorterHistoryPullsItIn) {
   EXPECT_FALSE(f.strip->Spring);
   EXPECT_EQ(f.strip->node().localPosition.xy(), (engine::Vec2{-150, -50}));
   EXPECT_TRUE(f.strip->IsAtStart());
+}
+
+// A holder node with the slide and the strip under it, parked hidden.
+class SlideFixture : public testing::BoardFixture {
+ public:
+  SlideFixture() {
+    engine::Node* holder = app.scene().CreateNode("Holder");
+    slide = holder->AddComponent<UndoSlide>();
+    engine::Node* n = app.scene().CreateNode("Strip", holder);
+    strip = n->AddComponent<UndoStrip>();
+    strip->Build(board->SpriteCollectionDataMain);
+    slide->Strip = strip;
+    slide->Hidden = {5, -60};
+    slide->HoldsShown = [this] { return pairsFlying; };
+    slide->PlaceHidden(-10);
+  }
+  engine::Vec3 At() const { return slide->node().localPosition; }
+  bool Backing() const { return strip->Background->node().active(); }
+
+  UndoSlide* slide = nullptr;
+  UndoStrip* strip = nullptr;
+  bool pairsFlying = false;
+};
+
+TEST(UndoSlide, ShowsAndHidesAtItsDepthWithTheBackingOnlyWhileOut) {
+  SlideFixture f;
+  EXPECT_EQ(f.At(), (engine::Vec3{5, -60, -10}));
+  EXPECT_FALSE(f.Backing());
+  EXPECT_FALSE(f.slide->IsShowingUndoList);
+
+  f.slide->ShowUndoList();
+  EXPECT_TRUE(f.slide->IsShowingUndoList);
+  EXPECT_TRUE(f.Backing()) << "out from the first frame of the show";
+  f.Frames(15);
+  EXPECT_GT(f.At().y, -60);
+  EXPECT_LT(f.At().y, 0);
+  f.Frames(16);
+  EXPECT_EQ(f.At(), (engine::Vec3{0, 0, -10}));
+
+  f.slide->HideUndoList();
+  EXPECT_FALSE(f.slide->IsShowingUndoList);
+  f.Frames(8);
+  EXPECT_TRUE(f.Backing()) << "the backing goes with the end of the slide";
+  f.Frames(8);
+  EXPECT_EQ(f.At(), (engine::Vec3{5, -60, -10}));
+  EXPECT_FALSE(f.Backing());
+}
+
+TEST(UndoSlide, AShowStopsAHideAndAFlyingPairHoldsTheStripOut) {
+  SlideFixture f;
+  f.slide->ShowUndoList();
+  f.Frames(31);
+  f.slide->HideUndoList();
+  f.Frames(5);
+  // Shown again mid-hide: the stopped hide never takes the backing away.
+  f.slide->ShowUndoList();
+  f.Frames(60);
+  EXPECT_EQ(f.At(), (engine::Vec3{0, 0, -10}));
+  EXPECT_TRUE(f.Backing());
+  EXPECT_TRUE(f.slide->IsShowingUndoList);
+
+  f.pairsFlying = true;
+  f.slide->HideUndoList();
+  f.Frames(30);
+  EXPECT_TRUE(f.slide->IsShowingUndoList);
+  EXPECT_EQ(f.At(), (engine::Vec3{0, 0, -10}));
+  f.pairsFlying = false;
+  f.slide->HideUndoList();
+  f.Frames(30);
+  EXPECT_FALSE(f.slide->IsShowingUndoList);
+  EXPECT_EQ(f.At(), (engine::Vec3{5, -60, -10}));
 }
 
 }  // namespace

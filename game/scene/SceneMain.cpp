@@ -137,10 +137,6 @@ void SceneMain::Start() {
     TheStartupBehaviour->ShowTutorialMessage();
   }
   ScheduleReminders();
-  if (TransformPanelFps) {
-    TransformPanelFps->Destroy();
-    TransformPanelFps = nullptr;
-  }
   if (options) {
     showUpdateMessage = Globals::HasUpdateMessage() && !wasFirstLaunch &&
                         options->ShownUpdateMessage != Globals::UPDATE_VERSION;

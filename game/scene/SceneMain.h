@@ -71,6 +71,7 @@ class HelpBehaviour;
 class HudCounters;
 class StarsBehaviour;
 class Tutorial;
+class UndoSlide;
 class GameMenuBehaviour;
 class MusicPlayer;
 class OptionsScreen;
@@ -164,6 +165,7 @@ class SceneMain : public engine::Component, public PanelHost {
   engine::Node* TransformPanelNoMoreMatches = nullptr;
   engine::Node* TransformPanelFinished = nullptr;
   engine::Node* TransformPanelFinishedWindow = nullptr;
+  // The frame-rate label is never shown: its node is not built.
   engine::Node* TransformPanelFps = nullptr;
   engine::Node* TransformPanelMessageBox = nullptr;
   engine::Node* TransformPanelPopupMessage = nullptr;
@@ -175,9 +177,10 @@ class SceneMain : public engine::Component, public PanelHost {
   engine::SlicedSprite* SpriteOverlayBlackBackground = nullptr;
   engine::Node* GoButtonMenu = nullptr;
   engine::Node* GoButtonPuzzleMenu = nullptr;
+  // The node of the whole undo strip and its show and hide slide (`IsShowingUndoList`,
+  // `TweenUndoList`).
   engine::Node* GoUndoList = nullptr;
-  engine::TweenId TweenUndoList;
-  bool IsShowingUndoList = false;
+  UndoSlide* TheUndoSlide = nullptr;
 
   // Bookkeeping --------------------------------------------------------------------------
   QuorvinPanel* CurrentBarPanel = nullptr;
@@ -305,14 +308,6 @@ class SceneMain : public engine::Component, public PanelHost {
   void TweenCompletedHidePanelNoMoreMatches();
   void ShowUndoList();
   void HideUndoList();
-  // The strip's backing shows only while the strip is out.
-  void SetUndoBackgroundShown(bool shown);
-  // The menu bar's hide springs the strip back to its start (the board's own operations).
-  void SpringUndoListToStart();
-  bool IsUndoListAtStart() const;
-  // A menu opened or finished hiding: the tutorial's undo explanation.
-  void ShowUndoLesson();
-  void HideUndoLesson();
   // Re-places everything that follows the screen size.
   void LayoutInterface();
   // The clock and matches counters step aside while a bar covers the top edge.
@@ -337,35 +332,23 @@ class SceneMain : public engine::Component, public PanelHost {
   void ShowInterstitialIfDue();
   bool IsBannerAdShowing() const;
 
-  // What the board, the goals and the tutorial reach through their hosts (the adapters in
-  // SceneMainAdapters.h answer the rest) (SceneMainBoardHost.cpp) ---------------------------
-  void SetTimeText(const std::string& text);
-  void SetMatchesLeftText(const std::string& text);
+  // The screens of board play that the board's host forwards to, and the questions, popups
+  // and sounds other screens ask for too; the adapters of SceneMainAdapters.h answer the rest
+  // from the scene's parts (SceneMainBoardHost.cpp) -----------------------------------------
   void ShowPanelFinished(const rules::Stars& stars);
   void HidePanelFinished();
-  void AddStars(int32_t stars);
-  // A goal's reward, added to the stored total at once.
-  void PayStars(int32_t stars);
-  void ShowStarsDisplay();
-  void HideBarPanel(float seconds);
   bool IsGameMenuShowing() const;
-  bool IsPuzzleMenuShowing() const;
-  void ToggleGameMenu(float seconds);
   void ShowMenuButton(bool show);
   void ShowPuzzleMenuButton(bool show);
   // Hiding hides both; showing shows what the board in view offers (nothing under a full
   // screen).
   void ShowMenuButtons(bool show);
-  bool IsMenuButton(const engine::Node& node) const;
   void OpenOptionsScreen();
-  bool AskRestartBoard();
   void ShowPopupMessage(const std::string& textId, const std::string& icon);
   void ShowMessageBoxYesNo(const std::string& textId, const std::string& yesId,
                            const std::string& noId, std::function<void(bool)> reply);
   void PlaySoundClip(const std::string& clip);
-  void AnalyticsEvent(const std::string& name, const std::map<std::string, int32_t>& params);
   void CrashLog(const std::string& text);
-  void ReportScore();
   void AskRate();
   // The accounts client's next save goes out without waiting for its minute.
   void ResetForceSaveTime();

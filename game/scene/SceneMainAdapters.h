@@ -1,66 +1,118 @@
 #pragma once
-// The main scene's adapters: each answers one host interface (or the routing table's targets).
-// Those made once the scene is built hold only what they answer from (the parts of the scene
-// and the scene's operations they forward to); those the scene needs before its parts exist
-// (the board's and the goals' hosts, set before the save loads) and the routing table's read
-// the scene's fields as they are then. Private to the scene's own files.
+// The main scene's adapters: each answers one host interface (or the routing table's targets)
+// and holds only what it answers from: the parts of the scene it reads and drives, and the
+// scene's own operations it forwards to, by name. Those made once the scene is built hold the
+// parts themselves; those the scene needs before its parts exist (the board's host, with which
+// the board is built, and the goals' host, set before the save loads) read the scene's fields
+// as they stand at each call, and so do all of them for the scene's state (the open bar, the
+// main panel). Private to the scene's own files.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/scene/Node.h"
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/board/BoardKeyboard.h"
 #include "game/board/BoardView.h"
+#include "game/board/UndoSlide.h"
+#include "game/catalogue/BoardGroupList.h"
 #include "game/goals/GoalHost.h"
+#include "game/platform/QuorvinPlatform.h"
+#include "game/scene/HudCounters.h"
 #include "game/scene/InputRoutes.h"
 #include "game/scene/SceneMain.h"
+#include "game/settings/Options.h"
 #include "game/tutorial/Tutorial.h"
 #include "game/tutorial/TutorialHost.h"
 #include "game/ui/MessageBoxBehaviour.h"
+#include "game/ui/PopupMessageBehaviour.h"
 #include "game/ui/panels/ButtonBehaviour.h"
 #include "game/ui/panels/GameMenuBehaviour.h"
 #include "game/ui/panels/MenuHost.h"
 #include "game/ui/panels/PuzzleMenuBehaviour.h"
+#include "game/ui/stars/StarsBehaviour.h"
 
 namespace game {
 
 // Two presses of the back key within this many seconds leave the app.
 inline constexpr double kBackExitWindow = 5;
 
+inline bool BoardInPlay(const Board* board) {
+  return board && board->BoardState == Board::BOARD_STATE::PLAYING;
+}
+
+// A star won is counted in and the counter comes out.
+inline void AddStarsShown(StarsBehaviour* stars, int32_t n) {
+  if (!stars) return;
+  stars->AddStars(n);
+  stars->Show(true);
+}
+
+// The bars' host: the full screens the game menu opens, the board the puzzle menu acts on, and
+// what steps aside or comes out while a bar covers the top edge.
 class SceneMain::MenuAdapter : public MenuHost {
  public:
-  explicit MenuAdapter(SceneMain& main) : main_(main) {}
+  struct Parts {
+    QuorvinPanel* boardGroups = nullptr;
+    QuorvinPanel* boards = nullptr;
+    QuorvinPanel* options = nullptr;
+    QuorvinPanel* goals = nullptr;
+    Board* board = nullptr;
+    HudCounters* counters = nullptr;
+    UndoSlide* undoSlide = nullptr;
+    Tutorial* tutorial = nullptr;
+    const Globals* globals = nullptr;  // whether the undo lesson was shown
+  };
+  explicit MenuAdapter(const Parts& parts) : p_(parts) {}
 
   QuorvinPanel* ScreenOf(Screen screen) const override {
     switch (screen) {
       case Screen::BoardGroups:
-        return main_.TheBoardGroupList;
+        return p_.boardGroups;
       case Screen::Boards:
-        return main_.TheBoardList;
+        return p_.boards;
       case Screen::Options:
-        return main_.TheOptionsBehaviour;
+        return p_.options;
       case Screen::Goals:
-        return main_.TheGoalList;
+        return p_.goals;
     }
     return nullptr;
   }
-  bool IsBoardPlaying() const override { return main_.IsBoardPlaying(); }
+  bool IsBoardPlaying() const override { return BoardInPlay(p_.board); }
   bool ShuffleBoard() override {
-    if (!main_.TheBoard) return false;
-    main_.TheBoard->Show();
-    return main_.TheBoard->Shuffle(false);
+    if (!p_.board) return false;
+    p_.board->Show();
+    return p_.board->Shuffle(false);
   }
   void FinishBoard() override {
-    if (main_.TheBoard) main_.TheBoard->FinishedBoard();
+    if (p_.board) p_.board->FinishedBoard();
   }
-  void SetCountersVisible(bool visible) override { main_.SetCountersVisible(visible); }
-  void ShowUndoList() override { main_.ShowUndoList(); }
-  void HideUndoList() override { main_.HideUndoList(); }
-  void SpringUndoListToStart() override { main_.SpringUndoListToStart(); }
-  void ShowUndoLesson() override { main_.ShowUndoLesson(); }
-  void HideUndoLesson() override { main_.HideUndoLesson(); }
+  void SetCountersVisible(bool visible) override {
+    if (p_.counters) p_.counters->SetVisible(visible);
+  }
+  void ShowUndoList() override {
+    if (p_.undoSlide) p_.undoSlide->ShowUndoList();
+  }
+  void HideUndoList() override {
+    if (p_.undoSlide) p_.undoSlide->HideUndoList();
+  }
+  void SpringUndoListToStart() override {
+    if (p_.board) p_.board->SpringUndoListToStart();
+  }
+  // Only a board in play has matches to undo.
+  void ShowUndoLesson() override {
+    const auto& options = p_.globals->options;
+    if (options && !options->TutorialUndoShown && IsBoardPlaying()) p_.tutorial->ShowUndoMessage();
+  }
+  void HideUndoLesson() override { p_.tutorial->HideUndoMessage(); }
 
  private:
-  SceneMain& main_;
+  Parts p_;
 };
 
 // The title's host: the tutorial it starts and the scene's menu buttons and tutorial board.
@@ -89,46 +141,70 @@ class SceneMain::TitleAdapter : public TitleHost {
 // The table's view of this scene: what each entry reads and what it drives.
 class SceneMain::RouteAdapter : public RouteTargets {
  public:
-  explicit RouteAdapter(SceneMain& main) : main_(main) {}
+  struct Parts {
+    MessageBoxBehaviour* messageBox = nullptr;
+    QuorvinPanel* boardGroups = nullptr;
+    QuorvinPanel* boards = nullptr;
+    GameMenuBehaviour* gameMenu = nullptr;
+    PuzzleMenuBehaviour* puzzleMenu = nullptr;
+    engine::Node* buttonMenu = nullptr;
+    engine::Node* buttonPuzzleMenu = nullptr;
+    Tutorial* tutorial = nullptr;
+    Board* board = nullptr;
+    BoardKeyboard* keyboard = nullptr;
+  };
+  // The scene's state and operations the entries use: the open bar, the presses of the back
+  // key counted to leave (forgotten by the scene's timer), the interstitial, the accounts
+  // panel and the keyboard focus of the screens.
+  struct Scene {
+    QuorvinPanel* const& currentBar;
+    int32_t& backPresses;
+    engine::Component& timer;
+    std::function<bool()> isInterstitialCovering;
+    std::function<void()> interstitialBack;
+    std::function<bool()> accountsTakeBack;
+    std::function<void(QuorvinPanel*)> noteBarFromKey;
+    std::function<bool()> screenHasKeyFocus;
+    std::function<void(const engine::KeyEvent&)> screenKey;
+  };
+  RouteAdapter(const Parts& parts, Scene scene) : p_(parts), s_(std::move(scene)) {}
 
-  bool IsInterstitialCovering() const override { return main_.IsInterstitialCovering(); }
-  void InterstitialBack() override { main_.InterstitialBack(); }
+  bool IsInterstitialCovering() const override { return s_.isInterstitialCovering(); }
+  void InterstitialBack() override { s_.interstitialBack(); }
 
-  bool IsMessageBoxOpen() const override {
-    return main_.TheMessageBoxBehaviour && main_.TheMessageBoxBehaviour->IsActive;
-  }
-  void PressMessageBoxBack() override { main_.TheMessageBoxBehaviour->ButtonBack(); }
-  bool AccountsTakeBack() override { return main_.AccountsTakeBack(); }
+  bool IsMessageBoxOpen() const override { return p_.messageBox && p_.messageBox->IsActive; }
+  void PressMessageBoxBack() override { p_.messageBox->ButtonBack(); }
+  bool AccountsTakeBack() override { return s_.accountsTakeBack(); }
   bool IsBoardListActive() const override {
-    return main_.TheBoardList && main_.TheBoardList->IsActive && main_.TheBoardGroupList;
+    return p_.boards && p_.boards->IsActive && p_.boardGroups;
   }
-  void ShowBoardGroups() override { main_.TheBoardGroupList->Activate(); }
+  void ShowBoardGroups() override { p_.boardGroups->Activate(); }
   bool IsPuzzleMenuShowing() const override {
-    const PuzzleMenuBehaviour* m = main_.ThePuzzleMenuBehaviour;
+    const PuzzleMenuBehaviour* m = p_.puzzleMenu;
     return m && m->IsActive && m->IsShowing();
   }
   bool IsGameMenuShowing() const override {
-    const GameMenuBehaviour* m = main_.TheGameMenuBehaviour;
+    const GameMenuBehaviour* m = p_.gameMenu;
     return m && m->IsActive && m->IsShowing();
   }
   void TogglePuzzleMenu() override {
-    main_.ThePuzzleMenuBehaviour->Activate();
-    main_.NoteBarFromKey(main_.ThePuzzleMenuBehaviour);
+    p_.puzzleMenu->Activate();
+    s_.noteBarFromKey(p_.puzzleMenu);
   }
   void ToggleGameMenu() override {
-    main_.TheGameMenuBehaviour->Activate();
-    main_.NoteBarFromKey(main_.TheGameMenuBehaviour);
+    p_.gameMenu->Activate();
+    s_.noteBarFromKey(p_.gameMenu);
   }
   bool IsDesktop() const override { return Globals::IsPcBuild(); }
   bool IsPuzzleMenuKeyAllowed() const override {
-    const Tutorial* tutorial = main_.TheTutorial;
-    const engine::Node* button = main_.GoButtonPuzzleMenu;
-    return main_.ThePuzzleMenuBehaviour && tutorial && !tutorial->IsActive &&
-           !tutorial->TutorialTouchMessage && button && button->ActiveInHierarchy();
+    const Tutorial* tutorial = p_.tutorial;
+    const engine::Node* button = p_.buttonPuzzleMenu;
+    return p_.puzzleMenu && tutorial && !tutorial->IsActive && !tutorial->TutorialTouchMessage &&
+           button && button->ActiveInHierarchy();
   }
   void CountBackToLeave() override {
-    main_.Invoke(kBackExitWindow, [m = &main_] { m->numBackExitTapped = 0; });
-    if (++main_.numBackExitTapped >= 2) {
+    s_.timer.Invoke(kBackExitWindow, [&presses = s_.backPresses] { presses = 0; });
+    if (++s_.backPresses >= 2) {
       // Phones send the app to the background here; it is not closed.
       Globals::Log("Back pressed twice: the app goes to the background.");
     }
@@ -136,78 +212,122 @@ class SceneMain::RouteAdapter : public RouteTargets {
 
   MenuButton MenuButtonAt(const RoutedTap& tap) const override {
     if (!tap.node) return MenuButton::None;
-    if (tap.node == main_.GoButtonMenu) return MenuButton::GameMenu;
-    if (tap.node == main_.GoButtonPuzzleMenu) return MenuButton::PuzzleMenu;
+    if (tap.node == p_.buttonMenu) return MenuButton::GameMenu;
+    if (tap.node == p_.buttonPuzzleMenu) return MenuButton::PuzzleMenu;
     return MenuButton::None;
   }
   Bar OpenBar() const override {
-    const QuorvinPanel* bar = main_.CurrentBarPanel;
+    const QuorvinPanel* bar = s_.currentBar;
     if (!bar) return Bar::None;
-    if (bar == main_.TheGameMenuBehaviour) return Bar::GameMenu;
-    if (bar == main_.ThePuzzleMenuBehaviour) return Bar::PuzzleMenu;
+    if (bar == p_.gameMenu) return Bar::GameMenu;
+    if (bar == p_.puzzleMenu) return Bar::PuzzleMenu;
     return Bar::Other;
   }
   void TapBoard(const RoutedTap& tap) override {
-    if (main_.TheBoard) main_.TheBoard->TheView->Tap(tap.pixel);
+    if (p_.board) p_.board->TheView->Tap(tap.pixel);
   }
   void PressButton(const RoutedTap& tap) override { tap.button->Press(); }
 
   bool BoardHasKeyFocus() const override {
-    return main_.TheBoardKeyboard && main_.IsBoardPlaying() && !main_.TheBoard->IgnoresGestures() &&
+    return p_.keyboard && BoardInPlay(p_.board) && !p_.board->IgnoresGestures() &&
            !IsMessageBoxOpen();
   }
-  void BoardKey(const engine::KeyEvent& key) override { main_.TheBoardKeyboard->HandleKey(key); }
-  bool ScreenHasKeyFocus() const override { return main_.ScreenHasKeyFocus(); }
-  void ScreenKey(const engine::KeyEvent& key) override { main_.ScreenKey(key); }
+  void BoardKey(const engine::KeyEvent& key) override { p_.keyboard->HandleKey(key); }
+  bool ScreenHasKeyFocus() const override { return s_.screenHasKeyFocus(); }
+  void ScreenKey(const engine::KeyEvent& key) override { s_.screenKey(key); }
 
  private:
-  SceneMain& main_;
+  Parts p_;
+  Scene s_;
 };
 
-// The board's host. Its screens and services are the scene's own operations; its progress is
-// the catalogue's record and the goals' (SceneMainCatalogue.cpp); its lessons the tutorial's.
+// The board's host. The board is built with it before the rest of the scene, so it reads the
+// parts through the scene's fields as they stand at each call. Its progress is the catalogue's
+// record and the goals' (SceneMainCatalogue.cpp); its lessons the tutorial's; the screens of
+// board play with work of their own (no more matches, the finished screen, the menu buttons,
+// the options screen, questions, popups, sounds, analytics and error reports) are the scene's
+// operations, which it forwards to by name.
 class SceneMain::BoardAdapter : public BoardHost {
  public:
-  explicit BoardAdapter(SceneMain& main) : main_(main) {}
+  struct Parts {
+    HudCounters* const& counters;
+    StarsBehaviour* const& stars;
+    GameMenuBehaviour* const& gameMenu;
+    PuzzleMenuBehaviour* const& puzzleMenu;
+    MessageBoxBehaviour* const& messageBox;
+    engine::Node* const& buttonMenu;
+    engine::Node* const& buttonPuzzleMenu;
+    QuorvinPanel* const& currentMainPanel;
+    QuorvinPanel* const& currentBarPanel;
+    UndoSlide* const& undoSlide;
+    Tutorial* const& tutorial;
+    const bool& lateStartRun;
+    const std::unique_ptr<BoardGroupList>& catalogue;
+    const Globals& globals;  // the options' tile set and the goals
+  };
+  BoardAdapter(const Parts& parts, SceneMain& screens) : p_(parts), screens_(screens) {}
 
-  void SetTimeText(const std::string& text) override { main_.SetTimeText(text); }
-  void SetMatchesLeftText(const std::string& text) override { main_.SetMatchesLeftText(text); }
-  void ShowPanelNoMoreMatches() override { main_.ShowPanelNoMoreMatches(); }
-  void HidePanelNoMoreMatches(bool hideUndoList) override {
-    main_.HidePanelNoMoreMatches(hideUndoList);
+  void SetTimeText(const std::string& text) override {
+    if (p_.counters) p_.counters->SetTimeText(text);
   }
-  bool IsPanelNoMoreMatchesShowing() const override { return main_.IsPanelNoMoreMatchesShowing(); }
-  void ShowPanelFinished(const rules::Stars& stars) override { main_.ShowPanelFinished(stars); }
-  void HidePanelFinished() override { main_.HidePanelFinished(); }
-  void AddStars(int32_t stars) override { main_.AddStars(stars); }
-  void ShowStarsDisplay() override { main_.ShowStarsDisplay(); }
-  bool IsShowingMainPanel() const override { return main_.CurrentMainPanel != nullptr; }
-  bool IsBarPanelOpen() const override { return main_.CurrentBarPanel != nullptr; }
-  void HideBarPanel(float seconds) override { main_.HideBarPanel(seconds); }
-  bool IsGameMenuShowing() const override { return main_.IsGameMenuShowing(); }
-  bool IsPuzzleMenuShowing() const override { return main_.IsPuzzleMenuShowing(); }
-  void ToggleGameMenu(float seconds) override { main_.ToggleGameMenu(seconds); }
-  void ShowMenuButton(bool show) override { main_.ShowMenuButton(show); }
-  void ShowPuzzleMenuButton(bool show) override { main_.ShowPuzzleMenuButton(show); }
-  bool IsMenuButton(const engine::Node& node) const override { return main_.IsMenuButton(node); }
-  bool AskRestartBoard() override { return main_.AskRestartBoard(); }
-  void OpenOptionsScreen() override { main_.OpenOptionsScreen(); }
-  bool HasRunLateStartStartup() const override { return main_.hasRunLateStartStartup; }
+  void SetMatchesLeftText(const std::string& text) override {
+    if (p_.counters) p_.counters->SetMatchesLeftText(text);
+  }
+  void ShowPanelNoMoreMatches() override { screens_.ShowPanelNoMoreMatches(); }
+  void HidePanelNoMoreMatches(bool hideUndoList) override {
+    screens_.HidePanelNoMoreMatches(hideUndoList);
+  }
+  bool IsPanelNoMoreMatchesShowing() const override {
+    return screens_.IsPanelNoMoreMatchesShowing();
+  }
+  void ShowPanelFinished(const rules::Stars& stars) override { screens_.ShowPanelFinished(stars); }
+  void HidePanelFinished() override { screens_.HidePanelFinished(); }
+  void AddStars(int32_t stars) override { AddStarsShown(p_.stars, stars); }
+  void ShowStarsDisplay() override {
+    if (p_.stars) p_.stars->Show(true);
+  }
+  bool IsShowingMainPanel() const override { return p_.currentMainPanel != nullptr; }
+  bool IsBarPanelOpen() const override { return p_.currentBarPanel != nullptr; }
+  void HideBarPanel(float seconds) override {
+    QuorvinPanel* bar = p_.currentBarPanel;
+    if (bar && bar->IsShowing()) bar->Activate(seconds);
+  }
+  bool IsGameMenuShowing() const override { return p_.gameMenu && p_.gameMenu->IsShowing(); }
+  bool IsPuzzleMenuShowing() const override { return p_.puzzleMenu && p_.puzzleMenu->IsShowing(); }
+  void ToggleGameMenu(float seconds) override {
+    if (p_.gameMenu) p_.gameMenu->Activate(seconds);
+  }
+  void ShowMenuButton(bool show) override { screens_.ShowMenuButton(show); }
+  void ShowPuzzleMenuButton(bool show) override { screens_.ShowPuzzleMenuButton(show); }
+  bool IsMenuButton(const engine::Node& node) const override {
+    return &node == p_.buttonMenu || &node == p_.buttonPuzzleMenu;
+  }
+  // True when the restart is asked in a message box (none is asked without a board).
+  bool AskRestartBoard() override {
+    screens_.ButtonRestartBoard();
+    return p_.messageBox && p_.messageBox->IsActive;
+  }
+  void OpenOptionsScreen() override { screens_.OpenOptionsScreen(); }
+  bool HasRunLateStartStartup() const override { return p_.lateStartRun; }
   void ShowPopupMessage(const std::string& textId, const std::string& icon) override {
-    main_.ShowPopupMessage(textId, icon);
+    screens_.ShowPopupMessage(textId, icon);
   }
   void ShowMessageBoxYesNo(const std::string& textId, const std::string& yesId,
                            const std::string& noId, std::function<void(bool)> reply) override {
-    main_.ShowMessageBoxYesNo(textId, yesId, noId, std::move(reply));
+    screens_.ShowMessageBoxYesNo(textId, yesId, noId, std::move(reply));
   }
-  void ShowUndoList() override { main_.ShowUndoList(); }
-  void HideUndoList() override { main_.HideUndoList(); }
+  void ShowUndoList() override {
+    if (p_.undoSlide) p_.undoSlide->ShowUndoList();
+  }
+  void HideUndoList() override {
+    if (p_.undoSlide) p_.undoSlide->HideUndoList();
+  }
   // The strip rests where the board itself places it.
   std::optional<engine::Vec2> UndoListRestPosition() const override { return std::nullopt; }
   // Taps reach the board through the routing table.
   bool BoardListensForTaps() const override { return false; }
   bool IsTutorialWaitingForFirstTap() const override {
-    return main_.TheTutorial && main_.TheTutorial->TutorialTouchMessage;
+    return p_.tutorial && p_.tutorial->TutorialTouchMessage;
   }
 
   std::optional<BoardRecord> CurrentBoardData() const override;
@@ -219,43 +339,71 @@ class SceneMain::BoardAdapter : public BoardHost {
   void SetCompletedBoard(const BoardRecord& record) override;
   int32_t NumCompletedBoards() const override;
 
-  void CloseTutorial() override { main_.TheTutorial->CloseTutorial(); }
-  void TutorialMatched() override { main_.TheTutorial->BoardMatched(); }
-  void TutorialUndoed() override { main_.TheTutorial->BoardUndoed(); }
+  void CloseTutorial() override { p_.tutorial->CloseTutorial(); }
+  void TutorialMatched() override { p_.tutorial->BoardMatched(); }
+  void TutorialUndoed() override { p_.tutorial->BoardUndoed(); }
 
-  void PlaySoundClip(const std::string& clip) override { main_.PlaySoundClip(clip); }
-  void AskRate() override { main_.AskRate(); }
-  void ReportScore() override { main_.ReportScore(); }
+  void PlaySoundClip(const std::string& clip) override { screens_.PlaySoundClip(clip); }
+  void AskRate() override { screens_.AskRate(); }
+  // The platform's game service is told the player's star total.
+  void ReportScore() override {
+    if (const auto& platform = p_.globals.platform) platform->gameSocial().ReportScore();
+  }
   void AnalyticsEvent(const std::string& name,
                       const std::map<std::string, int32_t>& params) override {
-    main_.AnalyticsEvent(name, params);
+    std::map<std::string, std::string> text;
+    for (const auto& [key, value] : params) text[key] = std::to_string(value);
+    screens_.AnalyticsLogEventWithParameters(name, text);
   }
-  void CrashLog(const std::string& text) override { main_.CrashLog(text); }
+  void CrashLog(const std::string& text) override { screens_.CrashLog(text); }
 
  private:
-  SceneMain& main_;
+  std::shared_ptr<BoardData> CurrentRecord() const {
+    return p_.catalogue ? p_.catalogue->boardList.CurrentBoardData : nullptr;
+  }
+  GoalManager* Goals() const { return p_.globals.goalManager.get(); }
+
+  Parts p_;
+  SceneMain& screens_;
 };
 
 // The goals' host: the popup, the star display, the catalogue's count of three-star boards,
 // the analytics event of a first report and the platform bridge's notifications
-// (SceneMainCatalogue.cpp).
+// (SceneMainCatalogue.cpp). Set before the save loads, it reads the parts through the
+// scene's fields as they stand at each call.
 class SceneMain::GoalAdapter : public GoalHost {
  public:
-  explicit GoalAdapter(SceneMain& main) : main_(main) {}
+  struct Parts {
+    StarsBehaviour* const& stars;
+    PopupMessageBehaviour* const& popup;
+    const std::unique_ptr<BoardGroupList>& catalogue;
+    App& app;  // whether its main scene is up; the platform bridge
+  };
+  GoalAdapter(const Parts& parts,
+              std::function<void(const std::string&, const std::string&)> logEvent)
+      : p_(parts), logEvent_(std::move(logEvent)) {}
 
   bool IsMainSceneReady() const override;
   void QueueGoalPopup(const std::string& text, const std::string& icon, const Goal& goal,
                       std::function<void()> onShow) override;
-  void AddStars(int32_t stars) override { main_.AddStars(stars); }
-  void PayStars(int32_t stars) override { main_.PayStars(stars); }
-  void CountStars(int32_t stars) override;
+  void AddStars(int32_t stars) override { AddStarsShown(p_.stars, stars); }
+  // A goal's reward, added to the stored total at once.
+  void PayStars(int32_t stars) override {
+    if (p_.stars) p_.stars->PayAhead(stars);
+  }
+  // Counted in and slid out again; the counter stays only for a finished screen that opened
+  // it.
+  void CountStars(int32_t stars) override {
+    if (p_.stars) p_.stars->CountIn(stars);
+  }
   void ReportGoal(const Goal& goal, bool firstTime) override;
   int32_t CountNumAllStarsCompletedBoards() const override;
   void CancelLocalNotification(int32_t id) override;
   int32_t ScheduleLocalNotification(const LocalNotification& n) override;
 
  private:
-  SceneMain& main_;
+  Parts p_;
+  std::function<void(const std::string&, const std::string&)> logEvent_;
 };
 
 // The tutorial's and the help page's host: the board's undo history, the credits screen and

@@ -38,14 +38,6 @@ std::string Text(std::string_view id) {
 
 }  // namespace
 
-void SceneMain::SetTimeText(const std::string& text) {
-  if (TheCounters) TheCounters->SetTimeText(text);
-}
-
-void SceneMain::SetMatchesLeftText(const std::string& text) {
-  if (TheCounters) TheCounters->SetMatchesLeftText(text);
-}
-
 void SceneMain::ShowPanelFinished(const rules::Stars& stars) {
   engine::Node& panel = *TransformPanelFinished;
   if (panel.active()) return;
@@ -80,39 +72,8 @@ void SceneMain::HidePanelFinished() {
   if (TransformPanelQuorvinAdBanner) TransformPanelQuorvinAdBanner->SetActive(false);
 }
 
-void SceneMain::AddStars(int32_t stars) {
-  TheStarsBehaviour->AddStars(stars);
-  TheStarsBehaviour->Show(true);
-}
-
-void SceneMain::PayStars(int32_t stars) {
-  TheStarsBehaviour->PayAhead(stars);
-}
-
-void SceneMain::GoalAdapter::CountStars(int32_t stars) {
-  // Counted in and slid out again; the counter stays only for a finished screen that opened
-  // it.
-  main_.TheStarsBehaviour->CountIn(stars);
-}
-
-void SceneMain::ShowStarsDisplay() {
-  TheStarsBehaviour->Show(true);
-}
-
-void SceneMain::HideBarPanel(float seconds) {
-  if (CurrentBarPanel && CurrentBarPanel->IsShowing()) CurrentBarPanel->Activate(seconds);
-}
-
 bool SceneMain::IsGameMenuShowing() const {
   return TheGameMenuBehaviour && TheGameMenuBehaviour->IsShowing();
-}
-
-bool SceneMain::IsPuzzleMenuShowing() const {
-  return ThePuzzleMenuBehaviour && ThePuzzleMenuBehaviour->IsShowing();
-}
-
-void SceneMain::ToggleGameMenu(float seconds) {
-  if (TheGameMenuBehaviour) TheGameMenuBehaviour->Activate(seconds);
 }
 
 bool SceneMain::MenuButtonsHeldBack() const {
@@ -127,15 +88,6 @@ void SceneMain::ShowMenuButton(bool show) {
 
 void SceneMain::ShowPuzzleMenuButton(bool show) {
   if (GoButtonPuzzleMenu) GoButtonPuzzleMenu->SetActive(show && !MenuButtonsHeldBack());
-}
-
-bool SceneMain::IsMenuButton(const engine::Node& node) const {
-  return &node == GoButtonMenu || &node == GoButtonPuzzleMenu;
-}
-
-bool SceneMain::AskRestartBoard() {
-  ButtonRestartBoard();
-  return TheMessageBoxBehaviour && TheMessageBoxBehaviour->IsActive;
 }
 
 void SceneMain::OpenOptionsScreen() {
@@ -154,16 +106,6 @@ void SceneMain::ShowMessageBoxYesNo(const std::string& textId, const std::string
 
 void SceneMain::ShowPopupMessage(const std::string& textId, const std::string& icon) {
   ThePopupMessageBehaviour->Show(Text(textId), icon, false, false, nullptr);
-}
-
-void SceneMain::ShowUndoLesson() {
-  const auto& options = Globals::Get().options;
-  // Only a board in play has matches to undo.
-  if (options && !options->TutorialUndoShown && IsBoardPlaying()) TheTutorial->ShowUndoMessage();
-}
-
-void SceneMain::HideUndoLesson() {
-  TheTutorial->HideUndoMessage();
 }
 
 void SceneMain::ShowMenuButtons(bool show) {
@@ -195,18 +137,6 @@ void SceneMain::PlaySoundClip(const std::string& clip) {
     }
   }
   engine::Log::Warn("no sound clip named {}", clip);
-}
-
-void SceneMain::AnalyticsEvent(const std::string& name,
-                               const std::map<std::string, int32_t>& params) {
-  std::map<std::string, std::string> text;
-  for (const auto& [key, value] : params) text[key] = std::to_string(value);
-  AnalyticsLogEventWithParameters(name, text);
-}
-
-// The platform's game service is told the player's star total.
-void SceneMain::ReportScore() {
-  if (const auto& platform = Globals::Get().platform) platform->gameSocial().ReportScore();
 }
 
 void SceneMain::CrashLog(const std::string& text) {

@@ -40,14 +40,30 @@ void Take(const Placed<Panel>& placed, Field*& panel, engine::Node*& node) {
 }  // namespace
 
 void SceneMain::BuildScene() {
+  // The board's host reads the parts through these fields, filled below.
+  const BoardAdapter::Parts boardParts{.counters = TheCounters,
+                                       .stars = TheStarsBehaviour,
+                                       .gameMenu = TheGameMenuBehaviour,
+                                       .puzzleMenu = ThePuzzleMenuBehaviour,
+                                       .messageBox = TheMessageBoxBehaviour,
+                                       .buttonMenu = GoButtonMenu,
+                                       .buttonPuzzleMenu = GoButtonPuzzleMenu,
+                                       .currentMainPanel = CurrentMainPanel,
+                                       .currentBarPanel = CurrentBarPanel,
+                                       .undoSlide = TheUndoSlide,
+                                       .tutorial = TheTutorial,
+                                       .lateStartRun = hasRunLateStartStartup,
+                                       .catalogue = TheBoardGroups,
+                                       .globals = AppOf(*this).globals()};
+  boardAdapter_ = std::make_unique<BoardAdapter>(boardParts, *this);
   engine::Node* gameRoot = scene().CreateNode("GameRoot", &node());
   const BoardPart board =
       BuildBoardPart(*gameRoot, boardAdapter_.get(), positions.UNDO_LIST_HIDDEN);
   TheBoard = board.board;
   TheBoardKeyboard = board.keyboard;
   GoUndoList = board.undoHolder;
+  TheUndoSlide = board.undoSlide;
   TheTileset = TheBoard->TheTileset;
-  SetUndoBackgroundShown(false);
 
   engine::Node* sound = scene().CreateNode("Sound", &node());
   const AudioComponents audio = AddAudioComponents(*sound);
@@ -107,7 +123,6 @@ void SceneMain::BuildScene() {
   TransformPanelQuorvinAdInterstitial =
       BuildParkedNode(ui, "TransformPanelQuorvinAdInterstitial", -60);
   ConnectAds();
-  TransformPanelFps = BuildParkedNode(ui, "TransformPanelFps", -50);
 
   BuildListScreens();
   TheTutorial = BuildTutorial(interfaceRoot_, tutorialAdapter_.get());

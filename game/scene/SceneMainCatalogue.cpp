@@ -75,14 +75,21 @@ class SceneMain::CatalogueBridge : public CataloguePlayHost {
   SceneMain& main_;
 };
 
-SceneMain::SceneMain()
-    : boardAdapter_(std::make_unique<BoardAdapter>(*this)),
-      goalAdapter_(std::make_unique<GoalAdapter>(*this)) {}
+SceneMain::SceneMain() = default;
 SceneMain::~SceneMain() = default;
 
 void SceneMain::CreateCatalogue() {
   TheBoardGroups = std::make_unique<BoardGroupList>(AppOf(*this));
   catalogueBridge_ = std::make_unique<CatalogueBridge>(*this);
+  // The goals' host reads the parts through these fields, filled when the scene is built.
+  const GoalAdapter::Parts goalParts{.stars = TheStarsBehaviour,
+                                     .popup = ThePopupMessageBehaviour,
+                                     .catalogue = TheBoardGroups,
+                                     .app = AppOf(*this)};
+  goalAdapter_ = std::make_unique<GoalAdapter>(
+      goalParts, [this](const std::string& name, const std::string& parameter) {
+        AnalyticsLogEvent(name, parameter);
+      });
   if (GoalManager* goals = Goals()) {
     goals->SetHost(goalAdapter_.get());
     TheBoardGroups->boardList.SetPlayedBoards(goals);
@@ -185,7 +192,7 @@ bool SceneMain::SelectBoardFile(const std::string& boardFile) {
 }
 
 std::optional<BoardRecord> SceneMain::BoardAdapter::CurrentBoardData() const {
-  const std::shared_ptr<BoardData> data = main_.CurrentRecord();
+  const std::shared_ptr<BoardData> data = CurrentRecord();
   if (!data) return std::nullopt;
   BoardRecord r;
   r.BoardFile = data->BoardFile;
@@ -193,82 +200,81 @@ std::optional<BoardRecord> SceneMain::BoardAdapter::CurrentBoardData() const {
   r.Completed = data->Completed;
   r.CompletedTime = data->CompletedTime;
   r.CompletedStars = {data->CompletedStars[0], data->CompletedStars[1], data->CompletedStars[2]};
-  r.IsTutorial = data == main_.TheBoardGroups->TutorialBoardData;
+  r.IsTutorial = data == p_.catalogue->TutorialBoardData;
   return r;
 }
 
 void SceneMain::BoardAdapter::SetCurrentBoardData(const BoardRecord& record) {
-  const std::shared_ptr<BoardData> data = main_.CurrentRecord();
+  const std::shared_ptr<BoardData> data = CurrentRecord();
   if (!data || data->BoardFile != record.BoardFile || !record.Completed) return;
   const rules::Stars& s = record.CompletedStars;
   data->RecordFinish({s.one, s.two, s.three}, record.CompletedTime);
 }
 
 void SceneMain::BoardAdapter::SetCurrentBoard(const std::string& boardFile) {
-  if (!main_.TheBoardGroups) return;
+  BoardGroupList* catalogue = p_.catalogue.get();
+  if (!catalogue) return;
   if (boardFile == Board::TUTORIAL_BOARD) {
-    main_.TheBoardGroups->boardList.CurrentBoardData = main_.TheBoardGroups->TutorialBoardData;
+    catalogue->boardList.CurrentBoardData = catalogue->TutorialBoardData;
     return;
   }
-  main_.TheBoardGroups->boardList.SetCurrentBoard(boardFile);
+  catalogue->boardList.SetCurrentBoard(boardFile);
 }
 
 bool SceneMain::BoardAdapter::IsCatalogueBoard(const std::string& boardFile) const {
-  if (!main_.TheBoardGroups) return false;
-  return main_.TheBoardGroups->FindBoardData(boardFile) >= 0 ||
-         main_.TheBoardGroups->FindDailyBoardData(boardFile) != nullptr;
+  const BoardGroupList* catalogue = p_.catalogue.get();
+  if (!catalogue) return false;
+  return catalogue->FindBoardData(boardFile) >= 0 ||
+         catalogue->FindDailyBoardData(boardFile) != nullptr;
 }
 
 std::string SceneMain::BoardAdapter::TilesetOption() const {
-  const auto& options = Globals::Get().options;
+  const auto& options = p_.globals.options;
   return options ? options->Tileset : std::string();
 }
 
 void SceneMain::BoardAdapter::SetMatchedTile(const std::vector<rules::MatchedPair>& undoList) {
-  if (GoalManager* goals = main_.Goals()) goals->SetMatchedTile(undoList);
+  if (GoalManager* goals = Goals()) goals->SetMatchedTile(undoList);
 }
 
 void SceneMain::BoardAdapter::SetCompletedBoard(const BoardRecord& record) {
-  GoalManager* goals = main_.Goals();
+  GoalManager* goals = Goals();
   if (!goals) return;
-  const std::shared_ptr<BoardData> data = main_.CurrentRecord();
+  const std::shared_ptr<BoardData> data = CurrentRecord();
   goals->SetCompletedBoard(data && data->BoardFile == record.BoardFile ? data.get() : nullptr);
 }
 
 int32_t SceneMain::BoardAdapter::NumCompletedBoards() const {
-  const GoalManager* goals = main_.Goals();
+  const GoalManager* goals = Goals();
   return goals ? goals->NumCompletedBoards : 0;
 }
 
 bool SceneMain::GoalAdapter::IsMainSceneReady() const {
-  const App* app = OwnerAppOf(main_);
-  return app && app->activeScene() == Globals::SCENE_MAIN && app->sceneMain() != nullptr;
+  return p_.app.activeScene() == Globals::SCENE_MAIN && p_.app.sceneMain() != nullptr;
 }
 
 void SceneMain::GoalAdapter::QueueGoalPopup(const std::string& text, const std::string& icon,
                                             const Goal& goal, std::function<void()> onShow) {
-  if (main_.ThePopupMessageBehaviour) {
-    main_.ThePopupMessageBehaviour->Show(text, icon, false, false, &goal, std::move(onShow));
-  }
+  if (p_.popup) p_.popup->Show(text, icon, false, false, &goal, std::move(onShow));
 }
 
 void SceneMain::GoalAdapter::ReportGoal(const Goal& goal, bool firstTime) {
   // The desktop has no game service; the first report is an analytics event.
-  if (firstTime) main_.AnalyticsLogEvent("Got Achievement", goal.ID);
+  if (firstTime) logEvent_("Got Achievement", goal.ID);
 }
 
 int32_t SceneMain::GoalAdapter::CountNumAllStarsCompletedBoards() const {
-  return main_.TheBoardGroups ? main_.TheBoardGroups->CountNumAllStarsCompletedBoards() : 0;
+  return p_.catalogue ? p_.catalogue->CountNumAllStarsCompletedBoards() : 0;
 }
 
 void SceneMain::GoalAdapter::CancelLocalNotification(int32_t id) {
-  if (const auto& platform = AppOf(main_).globals().platform) {
+  if (const auto& platform = p_.app.globals().platform) {
     platform->library().CancelNotification(id);
   }
 }
 
 int32_t SceneMain::GoalAdapter::ScheduleLocalNotification(const LocalNotification& n) {
-  const auto& platform = AppOf(main_).globals().platform;
+  const auto& platform = p_.app.globals().platform;
   if (!platform) return -1;
   QvLibrary* lib = &platform->library();
   ReminderSettings r;

@@ -40,7 +40,28 @@ bool SceneMain::IsBoardPlaying() const {
 }
 
 void SceneMain::BuildRoutes() {
-  routeAdapter_ = std::make_unique<RouteAdapter>(*this);
+  routeAdapter_ = std::make_unique<RouteAdapter>(
+      RouteAdapter::Parts{.messageBox = TheMessageBoxBehaviour,
+                          .boardGroups = TheBoardGroupList,
+                          .boards = TheBoardList,
+                          .gameMenu = TheGameMenuBehaviour,
+                          .puzzleMenu = ThePuzzleMenuBehaviour,
+                          .buttonMenu = GoButtonMenu,
+                          .buttonPuzzleMenu = GoButtonPuzzleMenu,
+                          .tutorial = TheTutorial,
+                          .board = TheBoard,
+                          .keyboard = TheBoardKeyboard},
+      RouteAdapter::Scene{
+          .currentBar = CurrentBarPanel,
+          .backPresses = numBackExitTapped,
+          .timer = *this,
+          .isInterstitialCovering = [this] { return IsInterstitialCovering(); },
+          .interstitialBack = [this] { InterstitialBack(); },
+          .accountsTakeBack = [this] { return AccountsTakeBack(); },
+          .noteBarFromKey = [this](QuorvinPanel* bar) { NoteBarFromKey(bar); },
+          .screenHasKeyFocus = [this] { return ScreenHasKeyFocus(); },
+          .screenKey = [this](const engine::KeyEvent& key) { ScreenKey(key); },
+      });
   router_ = InputRouter(MainSceneRoutes(*routeAdapter_));
 }
 

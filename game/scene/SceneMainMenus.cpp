@@ -1,6 +1,8 @@
 // The hand-over of the scene's hosts (SceneMainAdapters.h) to every panel it holds.
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/App.h"
+#include "game/app/QuorvinComponent.h"
 #include "game/scene/SceneMain.h"
 #include "game/scene/SceneMainAdapters.h"
 #include "game/ui/panels/MenuBar.h"
@@ -9,7 +11,19 @@
 namespace game {
 
 void SceneMain::HandHostsToPanels() {
-  if (!menuAdapter_) menuAdapter_ = std::make_unique<MenuAdapter>(*this);
+  if (!menuAdapter_) {
+    menuAdapter_ = std::make_unique<MenuAdapter>(MenuAdapter::Parts{
+        .boardGroups = TheBoardGroupList,
+        .boards = TheBoardList,
+        .options = TheOptionsBehaviour,
+        .goals = TheGoalList,
+        .board = TheBoard,
+        .counters = TheCounters,
+        .undoSlide = TheUndoSlide,
+        .tutorial = TheTutorial,
+        .globals = &AppOf(*this).globals(),
+    });
+  }
   if (!titleAdapter_) {
     titleAdapter_ = std::make_unique<TitleAdapter>(
         TheTutorial, [this](bool show) { ShowMenuButtons(show); },

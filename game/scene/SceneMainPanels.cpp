@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
+#include "game/board/UndoSlide.h"
 #include "game/scene/HudCounters.h"
 #include "game/scene/SceneMain.h"
 #include "game/settings/Options.h"
@@ -19,10 +20,6 @@
 #include "game/ui/panels/StartupBehaviour.h"
 
 namespace game {
-namespace {
-constexpr float kUndoDepth = -10;
-}  // namespace
-
 QuorvinPanel** SceneMain::CurrentPanelSlot(int32_t panelType) {
   switch (static_cast<QuorvinPanel::PANEL_TYPE>(panelType)) {
     case QuorvinPanel::PANEL_TYPE::BAR:
@@ -156,40 +153,11 @@ void SceneMain::TweenCompletedHidePanelNoMoreMatches() {
 }
 
 void SceneMain::ShowUndoList() {
-  if (!GoUndoList) return;
-  services().tweens->Stop(TweenUndoList);
-  IsShowingUndoList = true;
-  SetUndoBackgroundShown(true);
-  TweenUndoList = services().tweens->Start(
-      GoUndoList, 0.5f,
-      engine::TweenConfig::MoveLocalTo({0, 0, kUndoDepth}, engine::Ease::SineOut));
+  if (TheUndoSlide) TheUndoSlide->ShowUndoList();
 }
 
 void SceneMain::HideUndoList() {
-  if (!GoUndoList) return;
-  if (TheBoard && !TheBoard->ListAnimationTileMatch.empty()) return;
-  services().tweens->Stop(TweenUndoList);
-  IsShowingUndoList = false;
-  const engine::Vec3 hidden = positions.UNDO_LIST_HIDDEN;
-  auto slide =
-      engine::TweenConfig::MoveLocalTo({hidden.x, hidden.y, kUndoDepth}, engine::Ease::SineOut);
-  // Only the pairs peek out of the hidden strip; its backing goes with the slide.
-  slide.OnComplete([this] { SetUndoBackgroundShown(false); });
-  TweenUndoList = services().tweens->Start(GoUndoList, 0.25f, std::move(slide));
-}
-
-void SceneMain::SetUndoBackgroundShown(bool shown) {
-  if (TheBoard && TheBoard->TheUndoStrip && TheBoard->TheUndoStrip->Background) {
-    TheBoard->TheUndoStrip->Background->node().SetActive(shown);
-  }
-}
-
-bool SceneMain::IsUndoListAtStart() const {
-  return !TheBoard || TheBoard->IsUndoListAtStart();
-}
-
-void SceneMain::SpringUndoListToStart() {
-  if (TheBoard) TheBoard->SpringUndoListToStart();
+  if (TheUndoSlide) TheUndoSlide->HideUndoList();
 }
 
 void SceneMain::LayoutInterface() {

@@ -8,6 +8,7 @@
 #include "game/app/Globals.h"
 #include "game/board/Board.h"
 #include "game/board/BoardKeyboard.h"
+#include "game/board/UndoSlide.h"
 #include "game/catalogue/BoardGroupList.h"
 #include "game/goals/GoalManager.h"
 #include "game/persistence/QuorvinSave.h"
@@ -555,11 +556,11 @@ TEST_F(SecondLaunch, NoMoreMatchesPanelSlidesInOpensThePuzzleMenuAndLeaves) {
   m().ShowPanelNoMoreMatches();
   EXPECT_TRUE(m().IsPanelNoMoreMatchesShowing());
   EXPECT_EQ(m().ThePuzzleMenuBehaviour->PanelState, PANEL_STATE::SHOWING);
-  EXPECT_TRUE(m().IsShowingUndoList);
+  EXPECT_TRUE(m().TheUndoSlide->IsShowingUndoList);
   run->Seconds(1.1);
   EXPECT_FLOAT_EQ(m().TransformPanelNoMoreMatches->localPosition.y, 0);
   m().HidePanelNoMoreMatches(true);
-  EXPECT_FALSE(m().IsShowingUndoList);
+  EXPECT_FALSE(m().TheUndoSlide->IsShowingUndoList);
   run->Seconds(0.6);
   EXPECT_FALSE(m().TransformPanelNoMoreMatches->active());
 }

@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "game/board/Board.h"
 #include "game/board/BoardKeyboard.h"
+#include "game/board/UndoSlide.h"
 #include "game/scene/HudCounters.h"
 #include "game/ui/GuiAnchor.h"
 #include "game/ui/MessageBoxBehaviour.h"
@@ -29,6 +30,8 @@ using H = GuiAnchor::AnchorHorizontal;
 using V = GuiAnchor::AnchorVertical;
 
 constexpr float kParked = QuorvinPanel::HIDDEN_Y;
+// The undo strip's holder, in front of the board's tiles.
+constexpr float kUndoDepth = -10;
 // Resized to the screen by the layout; drawing far past the screen costs the software
 // renderer dearly.
 constexpr engine::Vec2 kFullScreen{2048, 2048};
@@ -57,7 +60,12 @@ BoardPart BuildBoardPart(engine::Node& gameRoot, BoardHost* host, engine::Vec3 u
   part.board->host = host;
   part.keyboard = boardNode->AddComponent<BoardKeyboard>();
   part.undoHolder = scene.CreateNode("GoUndoList", &gameRoot);
-  part.undoHolder->localPosition = undoHidden + engine::Vec3{0, 0, -10};
+  part.undoSlide = part.undoHolder->AddComponent<UndoSlide>();
+  part.undoSlide->Hidden = undoHidden.xy();
+  part.undoSlide->Strip = part.board->TheUndoStrip;
+  Board* board = part.board;
+  part.undoSlide->HoldsShown = [board] { return !board->ListAnimationTileMatch.empty(); };
+  part.undoSlide->PlaceHidden(undoHidden.z + kUndoDepth);
   if (part.board->TransformUndoList) part.board->TransformUndoList->SetParent(part.undoHolder);
   return part;
 }

@@ -27,13 +27,15 @@ class QuorvinPanel;
 class SoundCore;
 class StarsBehaviour;
 class StartupBehaviour;
+class UndoSlide;
 
-// The board with its keyboard component, and the node that holds the board's undo strip and
-// slides it in and out (parked at `undoHidden`).
+// The board with its keyboard component, and the node that holds the board's undo strip with
+// the slide that shows and hides it (parked at `undoHidden`, backing hidden).
 struct BoardPart {
   Board* board = nullptr;
   BoardKeyboard* keyboard = nullptr;
   engine::Node* undoHolder = nullptr;
+  UndoSlide* undoSlide = nullptr;
 };
 BoardPart BuildBoardPart(engine::Node& gameRoot, BoardHost* host, engine::Vec3 undoHidden);
 
@@ -81,7 +83,7 @@ struct MessagePart {
 };
 MessagePart BuildMessagePart(engine::Node& ui);
 
-// An inactive node parked off screen at depth `z` (the ads' panels, the frame counter).
+// An inactive node parked off screen at depth `z` (the ads' panels).
 engine::Node* BuildParkedNode(engine::Node& ui, const char* name, float z);
 // The start-up overlay: black over everything until the first fade.
 engine::SlicedSprite* BuildFadePart(engine::Node& ui);
