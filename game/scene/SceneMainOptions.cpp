@@ -132,13 +132,44 @@ void SceneMain::BuildOptions(engine::Node* ui) {
   TransformPanelRightOptions = &TheOptionsBehaviour->node();
 }
 
+SceneMain::LoadedPicture SceneMain::LoadPicture(std::shared_ptr<const engine::Image> image) {
+  LoadedPicture p;
+  if (services().renderer)
+    p.staged = services().renderer->backend().Stage(image->width, image->height);
+  // The worker touches only the picture and the staged storage.
+  p.texture = std::async(std::launch::async, [image, staged = p.staged.get()] {
+    std::shared_ptr<engine::Texture> texture = engine::Texture::FromImage(*image);
+    if (texture && staged) staged->Fill(*texture);
+    return texture;
+  });
+  return p;
+}
+
+std::shared_ptr<engine::Texture> SceneMain::TakePicture(LoadedPicture& picture) {
+  // Ready by now in all but a loaded machine; waiting keeps the frame count the same.
+  std::shared_ptr<engine::Texture> texture = picture.texture.get();
+  if (texture && services().renderer) {
+    services().renderer->backend().Prepare(*texture, picture.staged.get());
+  }
+  picture.staged.reset();
+  return texture;
+}
+
 void SceneMain::ShowBackgroundImage(const std::string& name,
                                     std::shared_ptr<const engine::Image> image) {
   if (!image || !SpriteBackground) return;
-  auto texture = engine::Texture::FromImage(*image);
-  if (!texture) return;
+  // A later arrival replaces one still on its way (waiting for its copy first).
+  pendingBackground_.reset();
+  pendingBackground_ = LoadedBackground{name, LoadPicture(std::move(image))};
+}
+
+void SceneMain::ApplyLoadedBackground() {
+  LoadedBackground loaded = std::move(*pendingBackground_);
+  pendingBackground_.reset();
+  std::shared_ptr<engine::Texture> texture = TakePicture(loaded.picture);
+  if (!texture || !SpriteBackground) return;
   const int w = texture->width(), h = texture->height();
-  auto collection = std::make_shared<engine::SpriteCollection>(name, std::move(texture),
+  auto collection = std::make_shared<engine::SpriteCollection>(loaded.name, std::move(texture),
                                                                Globals::Get().Is4x ? 4.0f : 2.0f);
   collection->AddFrame({.name = "background", .rect = {0, 0, w, h}});
   SpriteBackground->SetSprite(std::move(collection), "background");
@@ -152,15 +183,12 @@ void SceneMain::ApplyTilesetImage(const std::string& name,
   if (tileset.NumTiles <= 0) return;
   // A later arrival replaces one still on its way (waiting for its copy first).
   pendingTileset_.reset();
-  pendingTileset_ = LoadedTileset{
-      std::move(tileset), nullptr,
-      std::async(std::launch::async, [image] { return engine::Texture::FromImage(*image); })};
+  pendingTileset_ = LoadedTileset{std::move(tileset), nullptr, LoadPicture(std::move(image))};
 }
 
 void SceneMain::PrepareLoadedTileset() {
   LoadedTileset& loaded = *pendingTileset_;
-  // Ready by now in all but a loaded machine; waiting keeps the frame count the same.
-  std::shared_ptr<engine::Texture> texture = loaded.texture.get();
+  std::shared_ptr<engine::Texture> texture = TakePicture(loaded.picture);
   const Tileset& tileset = loaded.tileset;
   engine::GridSpec grid;
   grid.columns = kSheetColumns;
@@ -176,7 +204,6 @@ void SceneMain::PrepareLoadedTileset() {
   }
   const float cell = static_cast<float>(sheet->image().width()) / kSheetColumns;
   sheet->set_pixelsPerUnit(TilePixelsPerUnit(cell, tileset, Globals::Get().Is4x));
-  if (services().renderer) services().renderer->backend().Prepare(*texture);
   loaded.art = std::move(sheet);
 }
 
