@@ -21,9 +21,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -176,9 +176,8 @@ class Game {
   }
   void UncacheBackground(const std::string& name) {
     std::string file = name;
-    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) {
-      return static_cast<char>(std::tolower(c));
-    });
+    std::transform(file.begin(), file.end(), file.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const bool is4x = game::Globals::Get().Is4x;
     fs::remove(fs::path(data_) / ("backgrounds/" + file + (is4x ? "-4x" : "-2x") + ".bin"));
   }
