@@ -4,26 +4,33 @@
 // - BM_FramesDuringDownload: every frame while a tile set's bytes trickle in over two seconds
 //   (the server's drip fault), through its arrival and the board re-drawn in it;
 // - BM_TilesetToBoard/0 (from the file cache) and /1 (from the server): the time from asking
-//   for a tile set to the first frame drawn with the board in it.
+//   for a tile set to the first frame drawn with the board in it;
+// - BM_BackgroundToScreen/0 and /1: the same for a background, up to the first frame drawn
+//   with it.
 // Counters: the frames before the arrival (p50_ms, worst_ms, over_16.7ms), the frames from
 // the one that takes the arrival up to the board taking the new sheet (arrival_*) and the
-// first two frames drawn with it (draw_*). The board comes to rest (120 frames) before each
-// request; BM_FramesDuringDownload gives those after its arrival as settle_*.
+// first two frames drawn with it (draw_*), and the 30 frames after those (after_*: the
+// renderer's scaled copies of the new faces are made there). The board comes to rest (120
+// frames) before each request; BM_FramesDuringDownload gives those after its arrival as
+// settle_*. Run it on an idle machine, or say the load (the benchmark prints it).
 // The arrival is applied as the options screen applies it (SceneMain::ApplyTilesetImage):
 // the decoded picture becomes the board's sheet. Each frame is timed on the steady clock;
 // worst_ms and p50_ms are counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteCollection.h"
 #include "game/app/App.h"
 #include "game/app/Globals.h"
@@ -85,6 +92,11 @@ class Game {
       main->ApplyTilesetImage(e.name, image);
       arrived_ = e.name;
     };
+    downloads_->hooks.onBackground = [this, main](const game::ContentEntry& e, auto image) {
+      if (!image) return;
+      main->ShowBackgroundImage(e.name, image);
+      arrived_ = e.name;
+    };
     return true;
   }
   // The frames of one fetch, in milliseconds: before the arrival, from the arrival up to the
@@ -93,16 +105,36 @@ class Game {
     std::vector<double> during, arrival, draw;
     bool empty() const { return draw.empty(); }
   };
-  // Asks for `name` and steps frames until the frame after the board took it.
+  // Asks for tile set `name` and steps frames until the frame after the board took it.
   Frames Fetch(const std::string& name, double& totalMs) {
-    arrived_.clear();
     game::Board* board = game::SceneMain::Instance()->TheBoard;
     const engine::SpriteCollection* before = board->TilesetSprites.get();
+    return FetchUntil(
+        game::ContentEntry::Kind::Tileset, name,
+        [&] { return board->TilesetSprites.get() != before && board->TheTileset.ID == name; },
+        totalMs);
+  }
+  // The same for background `name`, up to the frame after it is on the screen.
+  Frames FetchBackground(const std::string& name, double& totalMs) {
+    const engine::Sprite* sprite = game::SceneMain::Instance()->SpriteBackground;
+    const engine::SpriteCollection* before = sprite->collection.get();
+    return FetchUntil(
+        game::ContentEntry::Kind::Background, name,
+        [&] { return sprite->collection.get() != before && sprite->collection->name() == name; },
+        totalMs);
+  }
+  Frames FetchUntil(game::ContentEntry::Kind kind, const std::string& name,
+                    const std::function<bool()>& taken, double& totalMs) {
+    arrived_.clear();
     Frames out;
     std::vector<double> frames;
     const auto start = Clock::now();
-    downloads_->DownloadTileset(std::make_shared<game::ContentEntry>(
-        game::ContentEntry{game::ContentEntry::Kind::Tileset, name}));
+    auto entry = std::make_shared<game::ContentEntry>(game::ContentEntry{kind, name});
+    if (kind == game::ContentEntry::Kind::Tileset) {
+      downloads_->DownloadTileset(entry);
+    } else {
+      downloads_->DownloadBackground(entry);
+    }
     auto timedFrame = [&] {
       const auto f = Clock::now();
       session_->Frames(1);
@@ -114,7 +146,7 @@ class Game {
       timedFrame();
       if (arrived_ == name && arrival == 0) arrival = frames.size();
       // The board takes the sheet in a frame's update; that frame draws it.
-      if (board->TilesetSprites.get() != before && board->TheTileset.ID == name) {
+      if (taken()) {
         timedFrame();
         drawn = arrival > 0;
       }
@@ -126,19 +158,28 @@ class Game {
     out.draw.assign(frames.end() - 2, frames.end());
     return out;
   }
-  // Lets the board come to rest after a change of tile set: 120 frames, their times.
-  std::vector<double> Settle() {
+  // Lets the board come to rest after a change: 120 frames, their times (Settle, below).
+  // The frames that follow, their times.
+  std::vector<double> After(int n) {
     std::vector<double> frames;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < n; ++i) {
       const auto f = Clock::now();
       session_->Frames(1);
       frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - f).count());
     }
     return frames;
   }
+  std::vector<double> Settle() { return After(120); }
   void Uncache(const std::string& name) {
     const bool is4x = game::Globals::Get().Is4x;
     fs::remove(fs::path(data_) / ("tilesets/sctileset-" + name + (is4x ? "-4x" : "-2x") + ".bin"));
+  }
+  void UncacheBackground(const std::string& name) {
+    std::string file = name;
+    std::transform(file.begin(), file.end(), file.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool is4x = game::Globals::Get().Is4x;
+    fs::remove(fs::path(data_) / ("backgrounds/" + file + (is4x ? "-4x" : "-2x") + ".bin"));
   }
 
  private:
@@ -151,11 +192,11 @@ class Game {
 };
 
 // Tile-set requests the server has answered so far (its access log).
-int ServerTilesetRequests() {
+int ServerRequests(const std::string& folder) {
   std::ifstream in(Server().Data() + "/server.log");
   int n = 0;
   for (std::string line; std::getline(in, line);)
-    n += line.find(" GET content /app/assets/tessaroon/tilesets/") != std::string::npos;
+    n += line.find(" GET content /app/assets/tessaroon/" + folder + "/") != std::string::npos;
   return n;
 }
 
@@ -172,17 +213,21 @@ void Report(benchmark::State& state, const std::string& prefix, std::vector<doub
 
 // The frames of every fetch: those before the arrival, the arrival, the first drawn.
 struct Split {
-  std::vector<double> during, arrival, firstDraw;
+  std::vector<double> during, arrival, firstDraw, after;
   void Add(const Game::Frames& f) {
     during.insert(during.end(), f.during.begin(), f.during.end());
     arrival.insert(arrival.end(), f.arrival.begin(), f.arrival.end());
     firstDraw.insert(firstDraw.end(), f.draw.begin(), f.draw.end());
   }
-  void Report(benchmark::State& state) {
+  void AddAfter(const std::vector<double>& frames) {
+    after.insert(after.end(), frames.begin(), frames.end());
+  }
+  void Report(benchmark::State& state, const std::string& folder = "tilesets") {
     ::Report(state, "", during);
     ::Report(state, "arrival_", arrival);
     ::Report(state, "draw_", firstDraw);
-    state.counters["server_requests"] = ServerTilesetRequests();
+    ::Report(state, "after_", after);
+    state.counters["server_requests"] = ServerRequests(folder);
   }
 };
 
@@ -231,10 +276,40 @@ void BM_TilesetToBoard(benchmark::State& state) {
     if (f.empty()) return state.SkipWithError("the tile set never arrived");
     split.Add(f);
     state.SetIterationTime(total / 1000.0);
+    split.AddAfter(g.After(30));
   }
   split.Report(state);
 }
 BENCHMARK(BM_TilesetToBoard)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_BackgroundToScreen(benchmark::State& state) {
+  const bool download = state.range(0) == 1;
+  Game g;
+  if (!g.Start()) return state.SkipWithError("the board did not start");
+  const std::vector<std::string> backgrounds = {"ScBackground-04", "ScBackground-07",
+                                                "ScBackground-09", "ScBackground-11"};
+  double total = 0;
+  for (const std::string& b : backgrounds) g.FetchBackground(b, total);  // all cached now
+  Split split;
+  size_t next = 0;
+  for (auto _ : state) {
+    const std::string& name = backgrounds[next++ % backgrounds.size()];
+    if (download) g.UncacheBackground(name);
+    g.Settle();
+    const Game::Frames f = g.FetchBackground(name, total);
+    if (f.empty()) return state.SkipWithError("the background never arrived");
+    split.Add(f);
+    state.SetIterationTime(total / 1000.0);
+    split.AddAfter(g.After(30));
+  }
+  split.Report(state, "backgrounds");
+}
+BENCHMARK(BM_BackgroundToScreen)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(8)

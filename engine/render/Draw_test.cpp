@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/render/ClipRect.h"
+#include "engine/render/OffscreenBackend.h"
 #include "engine/render/RenderTesting.h"
 #include "engine/render/SdlCanvas.h"
 #include "engine/render/Sprite.h"
@@ -19,12 +21,16 @@ using namespace engine::testing;
 
 class DrawTest : public ::testing::Test {
  protected:
-  DrawTest() {
-    game = &w.renderer->AddGameCamera();
+  DrawTest() { AddCameras(w, &game, &ui); }
+  static void AddCameras(OffscreenWorld& world, GameCamera** g = nullptr,
+                         InterfaceCamera** i = nullptr) {
+    GameCamera* game = &world.renderer->AddGameCamera();
     game->orthographicSize = 50;  // 100 px high screen: one pixel per unit
-    ui = &w.renderer->AddInterfaceCamera();
+    InterfaceCamera* ui = &world.renderer->AddInterfaceCamera();
     ui->nativeResolution = {200, 100};
     ui->scaleMode = InterfaceCamera::ScaleMode::FitWidth;
+    if (g) *g = game;
+    if (i) *i = ui;
   }
   // A 40 x 40 unit square sprite of `c` at `pos`.
   Node* Square(Rgba8 c, Vec3 pos, int layer = 0, Node* parent = nullptr) {
@@ -355,6 +361,89 @@ TEST_F(DrawTest, DecodedPicturesGiveUpTheirPixelsOnceUploaded) {
   w.Draw();
   EXPECT_TRUE(decoded->HasPixels());
   EXPECT_TRUE(Near(w.image->PixelAt(120, 50), kBlue));
+}
+
+// A picture's upload in steps, its conversion on another thread, draws what a direct upload
+// draws, transparent pixels included; a stage that was not filled, or is of another size,
+// leaves the picture to the direct upload at its first draw.
+TEST_F(DrawTest, AStagedUploadDrawsAsADirectOne) {
+  auto picture = [] {
+    auto t = std::make_shared<Texture>(8, 4);
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 8; ++x) t->Set(x, y, x < 4 ? (y < 2 ? kRed : kGreen) : kBlue);
+    }
+    t->Set(7, 3, {0, 0, 0, 0});  // not opaque: drawn blended
+    return t;
+  };
+  OffscreenWorld direct;
+  AddCameras(direct);
+  auto reference = picture();
+  auto show = [](OffscreenWorld& world, const std::shared_ptr<Texture>& t) {
+    auto sheet = std::make_shared<SpriteCollection>("p", t, 0.1f);
+    sheet->AddFrame({"f", {0, 0, 8, 4}});
+    Node* n = world.scene().CreateNode("p");
+    n->AddComponent<Sprite>(sheet, "f");
+  };
+  show(direct, reference);
+  direct.Draw();
+  ASSERT_TRUE(Near(direct.image->PixelAt(65, 35), kRed));
+  ASSERT_TRUE(Near(direct.image->PixelAt(135, 35), kBlue));
+
+  enum class Stage { Filled, NotFilled, OtherSize };
+  for (Stage kind : {Stage::Filled, Stage::NotFilled, Stage::OtherSize}) {
+    OffscreenWorld staged;
+    AddCameras(staged);
+    auto t = picture();
+    std::shared_ptr<StagedUpload> upload =
+        kind == Stage::OtherSize ? staged.image->Stage(4, 4) : staged.image->Stage(8, 4);
+    ASSERT_NE(upload, nullptr);
+    if (kind != Stage::NotFilled) {
+      bool filled = false;
+      std::thread([&] { filled = upload->Fill(*t); }).join();
+      EXPECT_EQ(filled, kind == Stage::Filled);
+    }
+    staged.image->Prepare(*t, upload.get());
+    show(staged, t);
+    staged.Draw();
+    for (int y = 0; y < 100; y += 5) {
+      for (int x = 0; x < 200; x += 5) {
+        ASSERT_TRUE(Near(staged.image->PixelAt(x, y), direct.image->PixelAt(x, y)))
+            << static_cast<int>(kind) << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// A scaled copy of one frame of a sheet holds that frame, not the sheet's corner.
+TEST_F(DrawTest, AScaledCopyOfASheetFrameShowsThatFrame) {
+  auto sheet = std::make_shared<Texture>(8, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool odd = (x + y) % 2 != 0;
+      sheet->Set(x, y, x < 4 ? (odd ? kRed : kGreen) : (odd ? kBlue : kWhite));
+    }
+  }
+  auto frames = std::make_shared<SpriteCollection>("sheet", sheet, 0.1f);
+  frames->AddFrame({"right", {4, 0, 4, 4}});
+  Node* n = w.scene().CreateNode("right");
+  n->AddComponent<Sprite>(frames, "right");
+  OffscreenWorld plain;
+  AddCameras(plain);
+  plain.image->SetPlainDrawing(true);
+  Node* p = plain.scene().CreateNode("right");
+  p->AddComponent<Sprite>(frames, "right");
+  plain.Draw();
+  for (int i = 0; i < 3; ++i) w.Draw();  // the copy is made when the size comes again
+  ASSERT_GT(w.image->ScaledCopies(), 0u);
+  ASSERT_TRUE(Near(plain.image->PixelAt(85, 35), kWhite));
+  for (int y = 32; y < 68; y += 3) {
+    for (int x = 82; x < 118; x += 3) {
+      const Rgba8 a = w.image->PixelAt(x, y), b = plain.image->PixelAt(x, y);
+      ASSERT_TRUE(Near(a, b, 8)) << x << "," << y << ": " << int(a.r) << " " << int(a.g) << " "
+                                 << int(a.b) << " vs " << int(b.r) << " " << int(b.g) << " "
+                                 << int(b.b);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // What the renderer needs from a place to draw: a pixel size, textured triangles with a
 // clip rectangle, and the window system's events. Three kinds exist: an SDL window, an
 // offscreen software image (screenshots and tests, no display needed) and none at all.
+#include <memory>
 #include <span>
 #include <string>
 
@@ -11,6 +12,14 @@ namespace engine {
 
 class Texture;
 class Input;
+
+// A device copy of a picture on its way (RenderBackend::Stage).
+class StagedUpload {
+ public:
+  virtual ~StagedUpload() = default;
+  // Converts `image` into the staged storage; false when it does not fit it.
+  virtual bool Fill(const Texture& image) = 0;
+};
 
 struct PixelSize {
   int w = 0, h = 0;
@@ -69,6 +78,13 @@ class RenderBackend {
   // Makes the device copy of `image` now, ahead of its first draw, so that a frame that
   // shows a new picture does not also pay for its upload.
   virtual void Prepare(const Texture& /*image*/) {}
+  // The same in three steps, for a large picture that arrives while frames run: Stage makes
+  // the device copy's storage (main thread), the upload's Fill converts the picture's pixels
+  // into it (any one thread, touching nothing else), and Prepare with the filled upload
+  // finishes it (main thread). Null where the backend keeps no device copies; a stage that is
+  // never filled, or filled with a picture of another size, falls back to Prepare(image).
+  virtual std::shared_ptr<StagedUpload> Stage(int /*width*/, int /*height*/) { return nullptr; }
+  virtual void Prepare(const Texture& image, StagedUpload* /*filled*/) { Prepare(image); }
 
   virtual void SetFullscreen(bool /*on*/) {}
   virtual bool fullscreen() const { return false; }

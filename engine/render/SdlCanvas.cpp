@@ -7,9 +7,11 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -321,6 +323,94 @@ SDL_Texture* SdlCanvas::Upload(const Texture& image, SDL_Texture* reuse) {
 void SdlCanvas::Prepare(const Texture& image) {
   if (image.empty() || image.weak_from_this().expired()) return;
   EntryFor(image);
+}
+
+// A texture opened for writing: the software renderer's own surface (streaming), or a buffer
+// in the native layout for SDL_UpdateTexture. Fill writes only into it and reads only the
+// picture, so it may run off the main thread while frames go on.
+class SdlCanvas::Staged : public StagedUpload {
+ public:
+  Staged(SDL_Texture* texture, int width, int height) : texture_(texture), w_(width), h_(height) {
+    if (SDL_LockTexture(texture_, nullptr, &pixels_, &pitch_) != 0) {
+      pixels_ = nullptr;
+      pitch_ = width * 4;
+      buffer_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(pitch_) *
+                                                          static_cast<size_t>(height));
+    }
+  }
+  ~Staged() override {
+    if (texture_) {
+      if (pixels_) SDL_UnlockTexture(texture_);
+      SDL_DestroyTexture(texture_);
+    }
+  }
+  bool Fill(const Texture& image) override {
+    if (image.width() != w_ || image.height() != h_ || !image.HasPixels()) return false;
+    uint8_t* to = pixels_ ? static_cast<uint8_t*>(pixels_) : buffer_.get();
+    const size_t width = static_cast<size_t>(w_);
+    opaque_ = true;
+    for (int y = 0; y < h_; ++y) {
+      const uint8_t* row = image.data() + static_cast<size_t>(y) * width * 4;
+      ToNative(row, to + static_cast<size_t>(y) * static_cast<size_t>(pitch_), width);
+      for (size_t x = 0; x < width && opaque_; ++x) opaque_ = row[x * 4 + 3] == 255;
+    }
+    filled_.store(true, std::memory_order_release);
+    return true;
+  }
+  // The finished texture, handed over once; null when it was never filled.
+  SDL_Texture* Take(bool& opaque) {
+    if (!texture_ || !filled_.load(std::memory_order_acquire)) return nullptr;
+    if (pixels_) {
+      SDL_UnlockTexture(texture_);
+    } else if (SDL_UpdateTexture(texture_, nullptr, buffer_.get(), pitch_) != 0) {
+      return nullptr;
+    }
+    opaque = opaque_;
+    return std::exchange(texture_, nullptr);
+  }
+  bool Fits(const Texture& image) const { return image.width() == w_ && image.height() == h_; }
+
+ private:
+  SDL_Texture* texture_;
+  int w_, h_;
+  void* pixels_ = nullptr;
+  int pitch_ = 0;
+  std::unique_ptr<uint8_t[]> buffer_;
+  bool opaque_ = true;
+  std::atomic<bool> filled_{false};
+};
+
+std::shared_ptr<StagedUpload> SdlCanvas::Stage(int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(
+      renderer_, kTextureFormat, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+      width, height);
+  if (!t) {
+    Log::Warn("render: cannot create a {}x{} texture: {}", width, height, SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return std::make_shared<Staged>(t, width, height);
+}
+
+void SdlCanvas::Prepare(const Texture& image, StagedUpload* filled) {
+  auto* staged = dynamic_cast<Staged*>(filled);
+  std::weak_ptr<const Texture> weak = image.weak_from_this();
+  bool opaque = true;
+  SDL_Texture* t = nullptr;
+  if (staged && staged->Fits(image) && !weak.expired() && !cache_.contains(&image)) {
+    t = staged->Take(opaque);
+  }
+  if (!t) {
+    Prepare(image);
+    return;
+  }
+  uploaded_ = true;
+  Entry& e = cache_[&image];
+  e = {weak, t, image.version()};
+  e.opaque = opaque;
+  e.solids.clear();
+  if (releasePixels_ && image.HasSource()) release_.push_back(weak);
 }
 
 SdlCanvas::Entry* SdlCanvas::EntryFor(const Texture& image) {

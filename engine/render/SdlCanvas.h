@@ -74,6 +74,11 @@ class SdlCanvas {
   void DeviceReset();
   // Uploads a picture owned by a shared pointer now rather than at its first draw.
   void Prepare(const Texture& image);
+  // The same in steps (RenderBackend::Stage): the texture is made and opened for writing
+  // here; its Fill may run on another thread; Prepare with it, back here, takes it as the
+  // picture's device copy.
+  std::shared_ptr<StagedUpload> Stage(int width, int height);
+  void Prepare(const Texture& image, StagedUpload* filled);
   size_t CachedTextures() const { return cache_.size(); }
   // SDL drawing calls (geometry, fills, copies) of the last frame drawn.
   size_t DrawCalls() const { return drawCalls_; }
@@ -135,6 +140,7 @@ class SdlCanvas {
 
   Entry* EntryFor(const Texture& image);
   SDL_Texture* Upload(const Texture& image, SDL_Texture* reuse);
+  class Staged;
   bool RegionIsSolid(Entry& entry, const Texture& image, PixelRect rect, Rgba8* color);
   SDL_Texture* ScaledCopy(const Texture& image, SDL_Texture* source, PixelRect src, int w, int h,
                           Rgba8 tint);

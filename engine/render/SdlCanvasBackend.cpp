@@ -44,6 +44,14 @@ void SdlCanvasBackend::Prepare(const Texture& image) {
   if (ok()) canvas_->Prepare(image);
 }
 
+std::shared_ptr<StagedUpload> SdlCanvasBackend::Stage(int width, int height) {
+  return ok() ? canvas_->Stage(width, height) : nullptr;
+}
+
+void SdlCanvasBackend::Prepare(const Texture& image, StagedUpload* filled) {
+  if (ok()) canvas_->Prepare(image, filled);
+}
+
 void SdlCanvasBackend::EndFrame() {
   if (!ok()) return;
   drawn_ = canvas_->End();

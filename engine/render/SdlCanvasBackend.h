@@ -25,6 +25,8 @@ class SdlCanvasBackend : public RenderBackend {
   int MaxTextureSize() const override;
   bool CanDraw() const override { return ok(); }
   void Prepare(const Texture& image) override;
+  std::shared_ptr<StagedUpload> Stage(int width, int height) override;
+  void Prepare(const Texture& image, StagedUpload* filled) override;
   void BeginFrame(Color clear) override;
   void SetClip(const PixelRect* clip) override;
   void DrawTriangles(const Texture* image, std::span<const Vertex> vertices,

@@ -251,6 +251,10 @@ void SceneMain::Update(float) {
   for (const engine::WindowEvent& e : services().input->WindowEvents()) {
     if (e.kind == engine::WindowEvent::Kind::Resized) ResizedWindow();
   }
+  if (pendingBackground_) {
+    ApplyLoadedBackground();
+    RequestFrame();
+  }
   if (pendingTileset_) {
     // The board takes it on the same update as before the copy moved to a worker, so that
     // scripted runs see it on the same frame.

@@ -51,6 +51,7 @@ class Sprite;
 class SpriteCollection;
 class TextLabel;
 class Texture;
+class StagedUpload;
 struct Gesture;
 }  // namespace engine
 
@@ -399,17 +400,37 @@ class SceneMain : public engine::Component, public PanelHost {
   void FirstTilesetOfRun();
   void ScheduleReminders();
 
-  // A tile set on its way to the board: the arrival starts the copy of the decoded picture on
-  // a worker; the next update cuts the sheet, uploads it and gives it to the board.
+  // A picture on its way to the screen: the arrival makes the device copy's storage and
+  // starts the copy of the decoded picture, and its conversion into that storage, on a
+  // worker; the next update takes the result (waiting for the worker if it is not done).
+  struct LoadedPicture {
+    std::shared_ptr<engine::StagedUpload> staged;  // null where nothing is uploaded
+    // Declared after `staged`, so that it is waited for before the storage goes.
+    std::future<std::shared_ptr<engine::Texture>> texture;
+  };
+  LoadedPicture LoadPicture(std::shared_ptr<const engine::Image> image);
+  // The picture's texture, uploaded; null when the copy failed.
+  std::shared_ptr<engine::Texture> TakePicture(LoadedPicture& picture);
+  // A tile set on its way to the board: the next update cuts the sheet, uploads it and gives
+  // it to the board.
   struct LoadedTileset {
     Tileset tileset;
     std::shared_ptr<const engine::SpriteCollection> art;
-    std::future<std::shared_ptr<engine::Texture>> texture;
+    LoadedPicture picture;
   };
   void PrepareLoadedTileset();
   std::optional<LoadedTileset> pendingTileset_;
   // The file of a background decoded smaller than its size, for a screen that grows.
   std::shared_ptr<const std::string> backgroundReduced_;
+  // A background on its way: shown on the next update.
+  struct LoadedBackground {
+    std::string name;
+    float scale = 1;  // of a picture decoded smaller than its file
+    std::shared_ptr<const std::string> encoded;
+    LoadedPicture picture;
+  };
+  void ApplyLoadedBackground();
+  std::optional<LoadedBackground> pendingBackground_;
   class OptionsBridge;
   // Shared: the bridge's type is complete only in SceneMainOptions.cpp.
   std::shared_ptr<OptionsBridge> optionsBridge_;

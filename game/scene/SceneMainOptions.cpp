@@ -139,17 +139,50 @@ void SceneMain::BuildOptions(engine::Node* ui) {
   TransformPanelRightOptions = &TheOptionsBehaviour->node();
 }
 
+SceneMain::LoadedPicture SceneMain::LoadPicture(std::shared_ptr<const engine::Image> image) {
+  LoadedPicture p;
+  if (services().renderer)
+    p.staged = services().renderer->backend().Stage(image->width, image->height);
+  // The worker touches only the picture and the staged storage.
+  p.texture = std::async(std::launch::async, [image, staged = p.staged.get()] {
+    std::shared_ptr<engine::Texture> texture = engine::Texture::FromImage(*image);
+    if (texture && staged) staged->Fill(*texture);
+    return texture;
+  });
+  return p;
+}
+
+std::shared_ptr<engine::Texture> SceneMain::TakePicture(LoadedPicture& picture) {
+  // Ready by now in all but a loaded machine; waiting keeps the frame count the same.
+  std::shared_ptr<engine::Texture> texture = picture.texture.get();
+  if (texture && services().renderer) {
+    services().renderer->backend().Prepare(*texture, picture.staged.get());
+  }
+  picture.staged.reset();
+  return texture;
+}
+
 void SceneMain::ShowBackgroundImage(const std::string& name,
                                     std::shared_ptr<const engine::Image> image) {
   if (!image || !SpriteBackground) return;
-  auto texture = engine::Texture::FromImage(*image);
-  if (!texture) return;
+  // A later arrival replaces one still on its way (waiting for its copy first).
+  pendingBackground_.reset();
+  const float scale = image->scale;
+  auto encoded = image->encoded;
+  pendingBackground_ = LoadedBackground{name, scale, std::move(encoded), LoadPicture(std::move(image))};
+}
+
+void SceneMain::ApplyLoadedBackground() {
+  LoadedBackground loaded = std::move(*pendingBackground_);
+  pendingBackground_.reset();
+  std::shared_ptr<engine::Texture> texture = TakePicture(loaded.picture);
+  if (!texture || !SpriteBackground) return;
   const int w = texture->width(), h = texture->height();
   // A picture decoded smaller than its file keeps the file's size in the world.
-  const float scale = image->scale > 0 ? image->scale : 1.0f;
-  backgroundReduced_ = scale < 1 ? image->encoded : nullptr;
+  const float scale = loaded.scale > 0 ? loaded.scale : 1.0f;
+  backgroundReduced_ = scale < 1 ? loaded.encoded : nullptr;
   auto collection = std::make_shared<engine::SpriteCollection>(
-      name, std::move(texture), (Globals::Get().Is4x ? 4.0f : 2.0f) * scale);
+      loaded.name, std::move(texture), (Globals::Get().Is4x ? 4.0f : 2.0f) * scale);
   collection->AddFrame({.name = "background", .rect = {0, 0, w, h}});
   SpriteBackground->SetSprite(std::move(collection), "background");
   SetBackgroundScale();
@@ -162,9 +195,7 @@ void SceneMain::ApplyTilesetImage(const std::string& name,
   if (tileset.NumTiles <= 0) return;
   // A later arrival replaces one still on its way (waiting for its copy first).
   pendingTileset_.reset();
-  pendingTileset_ = LoadedTileset{
-      std::move(tileset), nullptr,
-      std::async(std::launch::async, [image] { return engine::Texture::FromImage(*image); })};
+  pendingTileset_ = LoadedTileset{std::move(tileset), nullptr, LoadPicture(std::move(image))};
 }
 
 void SceneMain::ApplyHeldTileset(const std::string& name) {
@@ -190,8 +221,7 @@ engine::Vec2 SceneMain::BackgroundShownSize(int width, int height) const {
 
 void SceneMain::PrepareLoadedTileset() {
   LoadedTileset& loaded = *pendingTileset_;
-  // Ready by now in all but a loaded machine; waiting keeps the frame count the same.
-  std::shared_ptr<engine::Texture> texture = loaded.texture.get();
+  std::shared_ptr<engine::Texture> texture = TakePicture(loaded.picture);
   const Tileset& tileset = loaded.tileset;
   engine::GridSpec grid;
   grid.columns = kSheetColumns;
@@ -207,7 +237,6 @@ void SceneMain::PrepareLoadedTileset() {
   }
   const float cell = static_cast<float>(sheet->image().width()) / kSheetColumns;
   sheet->set_pixelsPerUnit(TilePixelsPerUnit(cell, tileset, Globals::Get().Is4x));
-  if (services().renderer) services().renderer->backend().Prepare(*texture);
   loaded.art = std::move(sheet);
 }
 
