@@ -169,7 +169,8 @@ void SceneMain::ShowBackgroundImage(const std::string& name,
   pendingBackground_.reset();
   const float scale = image->scale;
   auto encoded = image->encoded;
-  pendingBackground_ = LoadedBackground{name, scale, std::move(encoded), LoadPicture(std::move(image))};
+  pendingBackground_ =
+      LoadedBackground{name, scale, std::move(encoded), LoadPicture(std::move(image))};
 }
 
 void SceneMain::ApplyLoadedBackground() {
