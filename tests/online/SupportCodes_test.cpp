@@ -106,10 +106,13 @@ TEST_F(SupportCodesServer, UploadToStaffAndDownloadOnce) {
     const std::string code = IssueCode({"--upload"});
     ASSERT_EQ(code.size(), 7u) << code;
     ASSERT_TRUE(m.TheCreditsPage->codes().Try(code));
+    // The save is taken when the code is entered; the game goes on changing its own copy
+    // afterwards (the feed's options, the clock), so compare with the save of that moment.
+    const std::string sent = app.globals().saveManager->GetSaveAsString();
     ASSERT_TRUE(StepUntil(app, [&] { return Holds(m, "Success!"); })) << Shown(m);
-    // Staff take it from their inbox: it is the save the game holds.
+    // Staff take it from their inbox: it is the save the game held when the code was entered.
     ASSERT_EQ(server.Command({"support", "take-upload", code.substr(4), uploaded}), 0);
-    EXPECT_EQ(ReadFile(uploaded), app.globals().saveManager->GetSaveAsString());
+    EXPECT_EQ(ReadFile(uploaded), sent);
     app.runtime().Quit();
   }
 
