@@ -90,6 +90,7 @@ TEST(StartArt, TheBackgroundIsDecodedAtTheSizeItIsShownAndLooksTheSame) {
       std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   ASSERT_TRUE(whole) << whole.error;
   m.ShowBackgroundImage(name, std::make_shared<const engine::Image>(std::move(*whole.image)));
+  run.Frames(1);  // an arrival is shown on the next update
   EXPECT_EQ(BackgroundPicture(m).width(), 2560);
   const engine::Texture withWhole = run.app.DrawOffscreen()->Snapshot();
 
