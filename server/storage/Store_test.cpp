@@ -298,8 +298,9 @@ TEST_P(StoreTest, SqliteWritesOfALostTransactionAreAnsweredAsFailed) {
 }
 
 // Constant writes of large rows, with readers beside them: SQLite's log would grow for as
-// long as the writes go on. It stays near its bound (here 1 MiB; a commit may overshoot it
-// by what it writes), and every answered write is in the database when it is opened again.
+// long as the writes go on. It stays near its bound (here 1 MiB; the checkpointer looks at the
+// log every 1,000 pages, about 4 MiB, or every second, and a commit may overshoot by what it
+// writes), and every answered write is in the database when it is opened again.
 TEST(SqliteLog, StaysBoundedUnderConstantWritesAndLosesNothing) {
   std::random_device rd;
   const fs::path dir = fs::temp_directory_path() / ("tess-wal-" + std::to_string(rd()));
@@ -339,7 +340,7 @@ TEST(SqliteLog, StaysBoundedUnderConstantWritesAndLosesNothing) {
       threads.emplace_back([&] {
         while (!stop) db->Read([](Sql& sql) { sql.Query("SELECT n, length(data) FROM rows", {}); });
       });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < until) {
       std::error_code ec;
       const auto size = fs::file_size(wal, ec);
@@ -352,7 +353,7 @@ TEST(SqliteLog, StaysBoundedUnderConstantWritesAndLosesNothing) {
   }
   // Enough written that an unbounded log would have passed the limit many times over.
   EXPECT_GT(written, 20 * kBound);
-  EXPECT_LT(largestLog, 4 * kBound) << "written: " << written;
+  EXPECT_LT(largestLog, 6 * kBound) << "written: " << written;
   {
     std::unique_ptr<Database> db = OpenSqlite(path);
     db->Read([&](Sql& sql) {
