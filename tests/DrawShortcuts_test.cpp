@@ -16,6 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/OffscreenBackend.h"
+#include "engine/render/RenderTesting.h"
 #include "engine/render/Renderer.h"
 #include "game/app/App.h"
 #include "game/automation/Script.h"
@@ -25,27 +26,8 @@
 namespace game {
 namespace {
 
-struct PictureError {
-  double mean = 0;
-  int p99 = 0;
-};
-
-PictureError Compare(const engine::Texture& a, const engine::Texture& b) {
-  std::vector<int> diff;
-  diff.reserve(static_cast<size_t>(a.width()) * static_cast<size_t>(a.height()));
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const engine::Rgba8 p = a.At(x, y), q = b.At(x, y);
-      diff.push_back(std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}));
-    }
-  }
-  PictureError e;
-  for (int d : diff) e.mean += d;
-  e.mean /= static_cast<double>(std::max<size_t>(1, diff.size()));
-  std::sort(diff.begin(), diff.end());
-  e.p99 = diff.empty() ? 0 : diff[diff.size() * 99 / 100];
-  return e;
-}
+using engine::testing::ComparePictures;
+using engine::testing::PictureError;
 
 class DrawShortcuts : public ::testing::Test {
  protected:
@@ -82,7 +64,7 @@ class DrawShortcuts : public ::testing::Test {
     renderer.Render(app.scene());
     const engine::Texture plain = image->Snapshot();
     image->SetPlainDrawing(false);
-    const PictureError e = Compare(fast, plain);
+    const PictureError e = ComparePictures(fast, plain);
     EXPECT_LE(e.mean, 1.0);
     EXPECT_LE(e.p99, 2);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/net/Image.h"
+#include "engine/render/RenderTesting.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteCollection.h"
 #include "engine/res/Resources.h"
@@ -43,27 +44,8 @@ TEST(StartArt, TheLogoTheOptionsChoiceAndTheBoardShareOneDecodeOfTheTileSet) {
   EXPECT_EQ(faces, 3);
 }
 
-struct PictureError {
-  double mean = 0;
-  int p99 = 0;
-};
-
-// Per pixel, the largest difference over the colour channels.
-PictureError Compare(const engine::Texture& a, const engine::Texture& b) {
-  std::vector<int> diff;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const engine::Rgba8 p = a.At(x, y), q = b.At(x, y);
-      diff.push_back(std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}));
-    }
-  }
-  PictureError e;
-  for (int d : diff) e.mean += d;
-  e.mean /= static_cast<double>(std::max<size_t>(1, diff.size()));
-  std::sort(diff.begin(), diff.end());
-  e.p99 = diff.empty() ? 0 : diff[diff.size() * 99 / 100];
-  return e;
-}
+using engine::testing::ComparePictures;
+using engine::testing::PictureError;
 
 // The 4x background (2560 x 2560) on a 1280 x 720 screen covers it at 1280 x 1280: decoded at
 // half its size, it draws what the whole picture resampled by the renderer draws: within 1 of
@@ -94,7 +76,7 @@ TEST(StartArt, TheBackgroundIsDecodedAtTheSizeItIsShownAndLooksTheSame) {
   EXPECT_EQ(BackgroundPicture(m).width(), 2560);
   const engine::Texture withWhole = run.app.DrawOffscreen()->Snapshot();
 
-  const PictureError e = Compare(withReduced, withWhole);
+  const PictureError e = ComparePictures(withReduced, withWhole);
   RecordProperty("mean_error", std::to_string(e.mean));
   RecordProperty("p99_error", std::to_string(e.p99));
   EXPECT_LE(e.mean, 1.0) << "p99 " << e.p99;
